@@ -1,0 +1,47 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/assets/Value.h"
+
+namespace eng {
+
+// Finds resources along a search path and owns the writable directory.
+// Failures are an empty result plus one log line naming the file and reason.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // Directories tried in order for relative names (each ends with '/').
+    void setSearchPaths(const std::vector<std::string>& paths);
+    void addSearchPath(const std::string& path);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // Absolute names are returned as they are; a relative name that is found
+    // nowhere returns "" (no log line).
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    bool isAbsolutePath(const std::string& path) const;
+    std::string getStringFromFile(const std::string& name) const;
+    std::vector<unsigned char> getDataFromFile(const std::string& name) const;
+    bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
+    bool writeStringToFile(const std::string& text, const std::string& fullPath) const;
+    bool removeFile(const std::string& fullPath) const;
+    bool createDirectory(const std::string& fullPath) const;
+
+    // XML property lists; a missing or malformed file gives an empty container.
+    ValueMap getValueMapFromFile(const std::string& name) const;
+    ValueVector getValueVectorFromFile(const std::string& name) const;
+    ValueMap getValueMapFromData(const char* data, size_t size) const;
+
+    // Ends with '/'. Desktop default: $XDG_DATA_HOME/claw-quarry/ (or
+    // ~/.local/share/claw-quarry/), created when missing.
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+
+private:
+    FileUtils() = default;
+    std::vector<std::string> searchPaths_;
+    mutable std::string writablePath_;
+};
+
+}  // namespace eng

@@ -1,0 +1,65 @@
+#pragma once
+#include <string>
+
+#include "engine/render/Sprite.h"
+
+namespace eng {
+
+enum class TextHAlignment { LEFT, CENTER, RIGHT };
+enum class TextVAlignment { TOP, CENTER, BOTTOM };
+
+// Text rendered by a TrueType font into a texture. The content size is measured
+// at once whenever the text, font, size or box change; the texture is made again
+// only then, lazily, at most once per frame (on the next draw). An empty string
+// is a valid zero-width label.
+class Label : public Node {
+public:
+    // dimensions Size::ZERO: the box fits the text; a width wraps lines.
+    static Label* createWithTTF(const std::string& text, const std::string& fontFile,
+                                float fontSize, const Size& dimensions = Size::ZERO,
+                                TextHAlignment hAlign = TextHAlignment::LEFT,
+                                TextVAlignment vAlign = TextVAlignment::TOP);
+    // A font name that is not a file (e.g. "Arial") uses the bundled sans font.
+    static Label* createWithSystemFont(const std::string& text, const std::string& fontName,
+                                       float fontSize, const Size& dimensions = Size::ZERO,
+                                       TextHAlignment hAlign = TextHAlignment::LEFT,
+                                       TextVAlignment vAlign = TextVAlignment::TOP);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setSystemFontSize(float size) { setFontSize(size); }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+    void setDimensions(float width, float height);
+    Size getDimensions() const { return dimensions_; }
+    void setWidth(float width) { setDimensions(width, dimensions_.height); }
+    void setHorizontalAlignment(TextHAlignment a);
+    void setVerticalAlignment(TextVAlignment a);
+    void setAlignment(TextHAlignment h, TextVAlignment v) { setHorizontalAlignment(h); setVerticalAlignment(v); }
+    // Text colour (multiplied with the node colour).
+    void setTextColor(const Color4B& color);
+    void enableOutline(const Color4B& color, int outlineSize);
+    // Brings the texture up to date now.
+    void updateContent();
+    Texture2D* getTexture() const { return texture_; }
+
+    void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
+
+protected:
+    Label() = default;
+    ~Label() override;
+    void markDirty() { dirty_ = true; }
+    std::string text_;
+    std::string fontPath_;
+    float fontSize_ = 12;
+    Size dimensions_;
+    TextHAlignment hAlign_ = TextHAlignment::LEFT;
+    TextVAlignment vAlign_ = TextVAlignment::TOP;
+    Color4B textColor_{255, 255, 255, 255};
+    Color4B outlineColor_{0, 0, 0, 255};
+    int outlineSize_ = 0;
+    bool dirty_ = true;
+    Texture2D* texture_ = nullptr;  // retained
+};
+
+}  // namespace eng

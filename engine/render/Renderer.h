@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace eng {
+
+class Texture2D;
+
+enum class BlendMode : uint8_t { ALPHA, ADDITIVE, NONE };
+
+struct Vertex {
+    float x, y;        // design units
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+// Where batched geometry ends up: the SDL renderer in the game, a counting
+// target in tests and benchmarks.
+class RenderTarget {
+public:
+    virtual ~RenderTarget() = default;
+    virtual void beginFrame(const Color4B& clearColor) = 0;
+    // texture may be null (solid colour). Vertices are in design units; the
+    // target maps them to its pixels. indices: 6 per quad.
+    virtual void drawGeometry(Texture2D* texture, BlendMode blend, const Vertex* vertices,
+                              int vertexCount, const int* indices, int indexCount) = 0;
+    virtual void endFrame() = 0;
+    // Design size mapped onto the target's full pixel area.
+    virtual void setDesignSize(const Size& designSize) = 0;
+};
+
+// Collects textured quads in draw order and submits each run of equal
+// (texture, blend mode) as one call. Buffers are kept between frames.
+class Renderer {
+public:
+    explicit Renderer(RenderTarget* target = nullptr);
+    void setTarget(RenderTarget* target) { target_ = target; }
+    RenderTarget* getTarget() const { return target_; }
+
+    void beginFrame(const Color4B& clearColor = Color4B(0, 0, 0, 255));
+    // Four corners in order: bottom-left, bottom-right, top-left, top-right.
+    void addQuad(Texture2D* texture, BlendMode blend, const Vertex corners[4]);
+    void flush();
+    void endFrame();
+
+    struct Stats {
+        int drawCalls = 0;
+        int quads = 0;
+    };
+    const Stats& lastFrameStats() const { return lastStats_; }
+    const Stats& currentStats() const { return stats_; }
+
+private:
+    RenderTarget* target_;
+    Texture2D* batchTexture_ = nullptr;
+    BlendMode batchBlend_ = BlendMode::ALPHA;
+    std::vector<Vertex> vertices_;
+    std::vector<int> indices_;
+    Stats stats_, lastStats_;
+};
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#pragma once
+#include <string>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+struct SDL_Texture;
+
+namespace eng {
+
+class Image;
+
+// A picture on the GPU (or in the software renderer), straight alpha. It keeps
+// enough to re-create itself after a device reset: the file path or the image.
+class Texture2D : public Ref {
+public:
+    // Without a renderer (tests without a backend) the texture keeps only its
+    // size; drawing it is a no-op.
+    static Texture2D* createWithImage(Image* image, const std::string& sourcePath = "");
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    const std::string& getPath() const { return path_; }
+    SDL_Texture* getNativeTexture() const { return native_; }
+    // Rebuilds the native texture from its source (device reset).
+    bool reload();
+    // Number of textures created since start; tests count label re-renders.
+    static long creationCount();
+
+protected:
+    Texture2D() = default;
+    ~Texture2D() override;
+    SDL_Texture* native_ = nullptr;
+    int width_ = 0, height_ = 0;
+    std::string path_;
+};
+
+}  // namespace eng

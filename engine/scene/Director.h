@@ -1,0 +1,131 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace eng {
+
+class ActionManager;
+class Clock;
+class EventDispatcher;
+class GLView;
+class Renderer;
+class Scene;
+class Scheduler;
+
+enum class ResolutionPolicy { EXACT_FIT, SHOW_ALL, NO_BORDER };
+
+// Runs the frame loop and the scene stack. Scene commands (run, replace, push,
+// pop) are queued and served between frames, so a call-back may ask for a new
+// scene safely. Order of one frame: input events; actions; scheduled updates and
+// timers; main-thread queue (network completions); drawing; autorelease pool.
+class Director {
+public:
+    static Director* getInstance();
+    // Tears the singleton down (scenes exited and released, caches untouched).
+    // Tests call it between cases.
+    static void destroyInstance();
+
+    // --- view and coordinates
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return view_; }
+    void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
+    Size getWinSize() const { return designSize_; }
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // Window pixel (origin top left, y down) to design units (origin bottom left).
+    Vec2 convertToGL(const Vec2& windowPoint) const;
+    Vec2 convertToUI(const Vec2& designPoint) const;
+    Size getFrameSize() const;
+
+    // --- scenes
+    void runWithScene(Scene* scene);
+    void replaceScene(Scene* scene);
+    void pushScene(Scene* scene);
+    // Popping the last scene is logged and ignored.
+    void popScene();
+    Scene* getRunningScene() const { return runningScene_; }
+    size_t getSceneCount() const { return sceneStack_.size(); }
+    bool isSendCleanupToScene() const { return sendCleanupToScene_; }
+    // True while a transition scene runs (touches are ignored then).
+    bool isInTransition() const;
+    // Asks the loop to end after this frame; the front end then quits.
+    void end();
+    bool isEnded() const { return ended_; }
+
+    // --- loop
+    void setAnimationInterval(double intervalSeconds);
+    double getAnimationInterval() const { return animationInterval_; }
+    // A stopped loop runs no input, actions, timers or drawing.
+    void stopAnimation();
+    void startAnimation();
+    bool isAnimating() const { return animating_; }
+    void pause();
+    void resume();
+    bool isPaused() const { return paused_; }
+    // One frame with dt taken from the clock (0 on the first frame after start).
+    void mainLoop();
+    // One frame with an explicit dt (tests, headless front end).
+    void mainLoop(float dt);
+    // When false, frames skip drawing (the headless front end draws only the
+    // frames it saves).
+    void setDrawingEnabled(bool enabled) { drawingEnabled_ = enabled; }
+    bool isDrawingEnabled() const { return drawingEnabled_; }
+    // Draws the current scene into the renderer now.
+    void drawScene();
+    // Longest dt handed to actions and timers; longer frames are clamped.
+    void setMaxFrameDelta(float seconds) { maxFrameDelta_ = seconds; }
+    float getDeltaTime() const { return deltaTime_; }
+    unsigned getTotalFrames() const { return totalFrames_; }
+
+    // --- services
+    Scheduler* getScheduler() const { return scheduler_.get(); }
+    ActionManager* getActionManager() const { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() const { return eventDispatcher_.get(); }
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+    void setClock(Clock* clock);
+    Clock& getClock() const;
+    // Seconds since the epoch on the injected clock.
+    double getCurrentTimeSeconds() const;
+
+    // Called by the front end when the app goes to / comes back from the
+    // background; forwarded to the Application.
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+
+private:
+    Director();
+    ~Director();
+    void serveSceneCommands();
+    void setNextScene();
+
+    GLView* view_ = nullptr;
+    Size designSize_{1136, 640};
+    ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
+    Scene* runningScene_ = nullptr;
+    Scene* nextScene_ = nullptr;
+    std::vector<Scene*> sceneStack_;
+    bool sendCleanupToScene_ = false;
+    bool ended_ = false;
+    double animationInterval_ = 1.0 / 60;
+    bool animating_ = true;
+    bool paused_ = false;
+    bool drawingEnabled_ = true;
+    bool firstFrameAfterStart_ = true;
+    double lastFrameSeconds_ = 0;
+    float maxFrameDelta_ = 0.25f;
+    float deltaTime_ = 0;
+    unsigned totalFrames_ = 0;
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
+    Renderer* renderer_ = nullptr;
+    Clock* clock_ = nullptr;
+    std::unique_ptr<Clock> ownClock_;
+};
+
+}  // namespace eng
