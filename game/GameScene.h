@@ -1,0 +1,244 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/scene/Layer.h"
+
+namespace eng {
+class Animation;
+class AnimationCache;
+class AudioEngine;
+class Event;
+class Label;
+class Menu;
+class Scene;
+class Sprite;
+class SpriteFrameCache;
+class Touch;
+}  // namespace eng
+class BaseObject;
+
+// The level-play screen: one layer per played level. Its state is split across
+// game/*.cpp by concern (setup, claw and frame step, creatures, HUD, animations,
+// and the level end, pause, power-up, explosion and reward files).
+//
+// Ownership: objects still in the ground are held by `objects` (counted) and by
+// the layer (children at z 4); the sixteen scene animations are held from
+// initAnimations until the scene is left. Every other pointer field is a node
+// of this layer's tree, valid while the layer lives (nullptr before it is built).
+class GameScene : public eng::Layer {
+public:
+    // Stores the level number in _level and wraps a new GameScene in a new scene.
+    static eng::Scene* scene(int level);
+    static GameScene* create();
+    static int _level;
+
+    ~GameScene() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    void onExit() override;
+    void update(float dt) override;
+    bool init() override;
+    bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
+    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
+    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
+    void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
+
+    // --- setup (game/setup.cpp)
+    void initVariables();
+    void initBackground();
+    void initGameObjects();
+    void initSoundEffects();
+    // Reads a level file and lays its objects out; false when the file cannot be
+    // read at all (the field then stays empty). Bad entries are logged and skipped.
+    bool loadMapData(const char* path);
+    // Where a level-file position lands in the design area (shift by level).
+    static eng::Vec2 placeObject(int level, float posX, float posY);
+    // Background picture for a level number.
+    static const char* backgroundFileForLevel(int level);
+
+    // --- claw and the frame step (game/claw.cpp)
+    void createMinerAt(const eng::Vec2& position);
+    bool grabbedItem(BaseObject* object);
+    void connect2PointsWithSprite(const eng::Vec2& from, const eng::Vec2& to, eng::Sprite* sprite,
+                                  bool horizontal);
+    static float vectorToAngle(const eng::Vec2& v);
+    // Squared distance (no square root).
+    static double distanceBetweenPoints(const eng::Vec2& a, const eng::Vec2& b);
+    // The claw tip in scene coordinates.
+    eng::Vec2 clawTip() const;
+    void runFixedStep();
+    void stepSwinging();
+    void stepShooting();
+    void stepReeling();
+    void payOut(BaseObject* object);
+    void flyDiamondToItemBar(int kind);
+    void showIdleClaw();
+    void showOpenClaw();
+    void showGrippingClaw();
+    bool hasVisibleObject() const;
+    // Reel speed per fixed step for what hangs on the claw.
+    float reelSpeed() const;
+
+    // --- creatures (game/creatures.cpp)
+    void runCreatureActions(BaseObject* creature);
+    eng::Animation* creatureAnimation(int type) const;
+
+    // --- head-up display (game/hud.cpp)
+    void initHUD();
+    void initMod();
+    void checkItemLeft();
+    void updateHUD(float dt);
+    void updateDianamiteDisplay(float dt);
+
+    // --- animations (game/animations.cpp)
+    void initAnimations();
+    void runMinerAnimation(int key);
+    void resetMinerAnimation();
+    void releaseSceneAnimations();
+
+    // --- level end, pause, power-ups, explosions, rewards
+    // (game/summary.cpp, pause.cpp, powerups.cpp, explosions.cpp, rewards.cpp;
+    // members of these concerns may be added inside this block only)
+    void processGameSum();
+    void showSummaryDialog(bool won);
+    void showAdmobFullscreen();
+    void goToShopScene(eng::Ref* sender);
+    void replay(eng::Ref* sender);
+    void menuReplayCallback(eng::Ref* sender);
+    void gameOver(eng::Ref* sender);
+    void quitGameFalse(eng::Ref* sender);
+    void quitGame(eng::Ref* sender);
+    void menuPauseCallback(eng::Ref* sender);
+    void resumeGame(eng::Ref* sender);
+    void menuDynamiteCallback(eng::Ref* sender);
+    void throwDynamite();
+    void dynamiteExplode(eng::Ref* sender);
+    void clearItem(eng::Ref* sender);
+    void menuTimeCallback(eng::Ref* sender);
+    void menuLampCallback(eng::Ref* sender);
+    void runExplosionEffect(const eng::Vec2& position);
+    void destroyExplodeItems(eng::Ref* sender);
+    // The lucky reward rule: turns a lucky bag's or pearl's code (0..7) into the
+    // reward argument of runRewardAnimation; codes 5..7 add their money to `money`.
+    int luckyReward(int code);
+    void runRewardAnimation(int reward);
+    void waitForMoneyBubble();
+    // --- end of the level end, pause, power-ups, explosions, rewards block
+
+    // --- level state (all zero until init)
+    std::vector<eng::RefPtr<BaseObject>> objects;
+    int clawState = 0;  // 0 swinging, 1 shooting, 2 reeling in
+    eng::Size visibleSize;
+    eng::Vec2 visibleOrigin;
+    eng::SpriteFrameCache* frameCache = nullptr;
+    eng::AudioEngine* audioEngine = nullptr;
+    int coins = 0;
+    bool levelFinished = false;
+    int stepCount = 0;
+    double stepAccumulator = 0;
+    float baseReelSpeed = 0;
+    eng::Rect playArea;
+    int money = 0;
+    int targetScore1 = 0;
+    int targetScore2 = 0;
+    int targetScore3 = 0;
+    int displayedMoney = 0;
+    float timeLeft = 0;
+    bool levelStarted = false;
+    bool paused = false;
+    bool clawLocked = false;
+    int dynamiteCount = 0;
+    int lampCount = 0;
+    int timeItemCount = 0;
+    bool rockBookActive = false;
+    bool goldBookActive = false;
+    bool gemBookActive = false;
+    bool luckyLeafActive = false;
+    bool energyDrinkActive = false;
+    bool lampUsed = false;
+    eng::Node* hudLayer = nullptr;
+    eng::Label* timeLabel = nullptr;
+    eng::Label* moneyLabel = nullptr;
+    eng::Label* targetLabel = nullptr;
+    eng::Label* rewardLabel = nullptr;
+    eng::Label* dynamiteCountLabel = nullptr;
+    eng::Label* timeItemCountLabel = nullptr;
+    eng::Label* lampCountLabel = nullptr;
+    eng::Node* pauseLayer = nullptr;
+    eng::Menu* pauseButtonMenu = nullptr;
+    eng::Menu* pauseMenu = nullptr;
+    eng::Sprite* pointBar = nullptr;
+    eng::Sprite* targetBar = nullptr;
+    eng::Sprite* clockBar = nullptr;
+    eng::Node* summaryLayer = nullptr;
+    eng::Sprite* energyDrinkCell = nullptr;
+    eng::Sprite* luckyLeafCell = nullptr;
+    eng::Sprite* rockBookCell = nullptr;
+    eng::Sprite* goldBookCell = nullptr;
+    eng::Sprite* gemBookCell = nullptr;
+    eng::Sprite* dynamiteCell = nullptr;
+    eng::Sprite* timeItemCell = nullptr;
+    eng::Sprite* lampCell = nullptr;
+    eng::Sprite* energyDrinkIcon = nullptr;
+    eng::Sprite* rockBookIcon = nullptr;
+    eng::Sprite* goldBookIcon = nullptr;
+    eng::Sprite* gemBookIcon = nullptr;
+    eng::Sprite* luckyLeafIcon = nullptr;
+    eng::Sprite* targetItemIcon1 = nullptr;
+    eng::Sprite* targetItemIcon2 = nullptr;
+    eng::Sprite* targetItemIcon3 = nullptr;
+    eng::Sprite* targetItemIcon4 = nullptr;
+    eng::Sprite* miner = nullptr;
+    eng::Sprite* clawClosed = nullptr;
+    eng::Sprite* clawOpen = nullptr;
+    eng::Sprite* clawRight = nullptr;
+    eng::Sprite* clawLeft = nullptr;
+    eng::Sprite* rope = nullptr;
+    eng::Node* clawPivot = nullptr;
+    eng::Node* clawHead = nullptr;
+    BaseObject* grabbedObject = nullptr;  // a child of clawHead while set
+    eng::AnimationCache* animationCache = nullptr;
+    eng::RefPtr<eng::Animation> mouseAnimation;
+    eng::RefPtr<eng::Animation> mouseBombAnimation;
+    eng::RefPtr<eng::Animation> mouseDiamondAnimation;
+    eng::RefPtr<eng::Animation> mouseDiamond1Animation;
+    eng::RefPtr<eng::Animation> mouseDiamond2Animation;
+    eng::RefPtr<eng::Animation> mouseDiamond3Animation;
+    eng::RefPtr<eng::Animation> mouseDiamond4Animation;
+    eng::RefPtr<eng::Animation> appearAnimation;
+    eng::RefPtr<eng::Animation> tntAnimation;
+    eng::RefPtr<eng::Animation> minerLampAnimation;
+    eng::RefPtr<eng::Animation> fishAnimation;
+    eng::RefPtr<eng::Animation> fishBombAnimation;
+    eng::RefPtr<eng::Animation> fishDiamond1Animation;
+    eng::RefPtr<eng::Animation> fishDiamond2Animation;
+    eng::RefPtr<eng::Animation> fishDiamond3Animation;
+    eng::RefPtr<eng::Animation> fishDiamond4Animation;
+    eng::Sprite* targetItemBar = nullptr;
+    int mode = 0;
+    int targetItem1 = 0;
+    int targetItem2 = 0;
+    int targetItem3 = 0;
+    int targetItem4 = 0;
+    int targetItemKinds = 0;
+    int itemCount1 = 0;
+    int itemCount2 = 0;
+    int itemCount3 = 0;
+    int itemCount4 = 0;
+    eng::Label* targetItemLabel1 = nullptr;
+    eng::Label* targetItemLabel2 = nullptr;
+    eng::Label* targetItemLabel3 = nullptr;
+    eng::Label* targetItemLabel4 = nullptr;
+    int pullSoundId = 0;
+    float swingStep = 0;
+
+    // Fixed step of the claw, the count-up and the end checks (seconds).
+    static constexpr double kFixedStep = 1.0 / 60.0;
+
+protected:
+    GameScene() = default;
+};
