@@ -1,0 +1,2 @@
+// The desktop front end; flags and the loop land here next.
+int main() { return 0; }
