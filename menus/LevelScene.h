@@ -1,10 +1,11 @@
 #pragma once
+#include <cstddef>
+#include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/scene/Layer.h"
-
-#include <vector>
 
 namespace eng {
 class Event;

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/events/EventKeyboard.h"
