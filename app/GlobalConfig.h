@@ -43,6 +43,9 @@ public:
     int sceneTagCounter = 0;
     float admobDelay = 0;
     float admobLastShow = 0;
+    // Base address of the promotion server ("" when none is configured: the
+    // desktop front end sets it from --promo-url).
+    std::string promoServerUrl;
 
 private:
     GlobalConfig();

@@ -1,0 +1,55 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The desktop front end's command line and its timed input script. Kept in
+// the game library so the tests can drive the parsers directly.
+
+struct CommandLineOptions {
+    bool headless = false;
+    // Frames to run; 0 means "until the window closes or the game ends"
+    // (headless then runs kDefaultHeadlessFrames).
+    int frames = 0;
+    std::string screenshotPath;
+    bool realtime = false;
+    int level = 0;  // 0: start at the loading screen
+    std::string dataDir;
+    std::string resourcesDir;
+    bool hasSeed = false;
+    long long seedSeconds = 0;
+    std::string scriptPath;
+    std::string promoUrl;
+
+    // Long enough for the loading screen to hand over to the title screen.
+    static constexpr int kDefaultHeadlessFrames = 120;
+};
+
+struct CommandLineResult {
+    enum class Action { RUN, HELP, VERSION, USAGE_ERROR };
+    Action action = Action::RUN;
+    CommandLineOptions options;
+    std::string error;  // set for USAGE_ERROR: names the flag and what is wrong
+};
+
+// Parses argv[1..]. Flags take their value as the next word or after '='
+// (--frames 30, --frames=30). defaultResources fills resourcesDir.
+CommandLineResult parseCommandLine(const std::vector<std::string>& args,
+                                   const std::string& defaultResources);
+std::string usageText(const std::string& programName);
+
+// One line of a --script file: "<frame> tap|down|move|up X Y" or "<frame> back".
+struct ScriptEvent {
+    enum class Type { TAP, DOWN, MOVE, UP, BACK };
+    int frame = 0;
+    Type type = Type::TAP;
+    float x = 0, y = 0;  // design units, origin lower left
+};
+
+struct ScriptParseResult {
+    bool ok = true;
+    std::vector<ScriptEvent> events;  // sorted by frame, file order kept within a frame
+    std::string error;                // "line N: ..." when !ok
+};
+
+// '#' starts a comment; blank lines are skipped.
+ScriptParseResult parseInputScript(const std::string& text);

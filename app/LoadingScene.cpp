@@ -1,0 +1,67 @@
+#include "app/LoadingScene.h"
+
+#include <cstdlib>
+
+#include "app/GlobalConfig.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "menus/TitleScene.h"
+
+eng::Scene* LoadingScene::createScene() {
+    eng::Scene* scene = eng::Scene::create();
+    if (LoadingScene* layer = LoadingScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+LoadingScene* LoadingScene::create() {
+    auto* layer = new LoadingScene();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool LoadingScene::init() {
+    if (!eng::Layer::init()) return false;
+    eng::Director* director = eng::Director::getInstance();
+    const eng::Size visibleSize = director->getVisibleSize();
+    const eng::Vec2 origin = director->getVisibleOrigin();
+    const eng::Vec2 centre(origin.x + visibleSize.width / 2, origin.y + visibleSize.height / 2);
+
+    GlobalConfig::getInstance()->setSceneTag("LoadingScene");
+
+    eng::Label* label = eng::Label::createWithTTF("Loading...", "fonts/UTM Colossalis.ttf", 40,
+                                                  eng::Size::ZERO, eng::TextHAlignment::CENTER,
+                                                  eng::TextVAlignment::TOP);
+    label->setPosition(centre);
+    addChild(label, 1);
+
+    eng::Sprite* background = eng::Sprite::create("Graphics/background.png");
+    background->setPosition(centre);
+    // A missing picture is an empty sprite of width 0: leave its scale alone.
+    if (background->getContentSize().width > 0)
+        background->setScale(visibleSize.width / background->getContentSize().width);
+    addChild(background, 0);
+
+    srand48(static_cast<long>(director->getCurrentTimeSeconds()));
+
+    finishPreloadCallback(nullptr);
+    return true;
+}
+
+void LoadingScene::finishPreloadCallback(eng::Node* /*sender*/) {
+    runAction(eng::Sequence::create(eng::DelayTime::create(kShowSeconds),
+                                    eng::CallFunc::create([this] { changeScene(); })));
+}
+
+void LoadingScene::changeScene() {
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(kFadeSeconds, TitleScene::scene(true)));
+}

@@ -1,0 +1,100 @@
+#include "app/TransferScene.h"
+
+#include <cstdlib>
+
+#include "app/GlobalConfig.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "game/GameScene.h"
+#include "menus/LevelScene.h"
+#include "menus/ShopScene.h"
+#include "menus/TitleScene.h"
+
+TransferScene::NextScene TransferScene::nextScene = TransferScene::TITLE;
+int TransferScene::arg1 = 0;
+int TransferScene::arg2 = 0;
+int TransferScene::arg3 = 0;
+
+namespace {
+constexpr float kLongWaitSeconds = 0.5f;
+constexpr float kShortWaitSeconds = 0.3f;
+constexpr float kGameFadeSeconds = 0.4f;
+constexpr float kCleanAfterSeconds = 0.1f;
+constexpr float kChangeAfterSeconds = 0.5f;
+
+constexpr const char* kAllSheets[] = {
+    "Graphics/image_hud_1.plist",      "Graphics/image_hud_2.plist",
+    "Graphics/image_effect.plist",     "Graphics/image_miner.plist",
+    "Graphics/image_object_1.plist",   "Graphics/image_object_2.plist",
+    "Graphics/image_object_3.plist",   "Graphics/image_shopkeeper.plist",
+};
+}  // namespace
+
+eng::Scene* TransferScene::createScene(NextScene next, int first, int second, int third) {
+    nextScene = next;
+    arg1 = first;
+    arg2 = second;
+    arg3 = third;
+    eng::Scene* scene = eng::Scene::create();
+    if (TransferScene* layer = TransferScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+TransferScene* TransferScene::create() {
+    auto* layer = new TransferScene();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool TransferScene::init() {
+    if (!eng::Layer::init()) return false;
+    GlobalConfig::getInstance()->setSceneTag("TransferScene");
+    srand48(static_cast<long>(eng::Director::getInstance()->getCurrentTimeSeconds()));
+    return true;
+}
+
+void TransferScene::onEnter() {
+    eng::Layer::onEnter();
+    cleaner();
+    runAction(eng::Sequence::create(
+        eng::DelayTime::create(arg2 != 0 ? kLongWaitSeconds : kShortWaitSeconds),
+        eng::CallFunc::create([this] { changeScene(); })));
+}
+
+void TransferScene::cleaner() {
+    eng::SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::getInstance()->removeUnusedTextures();
+}
+
+void TransferScene::changeScene() {
+    eng::Scene* target = nullptr;
+    switch (nextScene) {
+        case LEVEL_MAP: target = LevelScene::scene(); break;
+        case SHOP: target = ShopScene::scene(arg1); break;
+        case GAME: target = eng::TransitionFade::create(kGameFadeSeconds, GameScene::scene(arg1)); break;
+        case TITLE:
+        default: target = TitleScene::scene(arg1 != 0); break;
+    }
+    eng::Director::getInstance()->replaceScene(target);
+    setVisible(false);
+}
+
+void TransferScene::finishPreloadCallback(eng::Node* /*sender*/) {
+    eng::SpriteFrameCache* frames = eng::SpriteFrameCache::getInstance();
+    for (const char* sheet : kAllSheets) frames->addSpriteFramesWithFile(sheet);
+    runAction(eng::Spawn::create(
+        eng::Sequence::create(eng::DelayTime::create(kCleanAfterSeconds),
+                              eng::CallFunc::create([this] { cleaner(); })),
+        eng::Sequence::create(eng::DelayTime::create(kChangeAfterSeconds),
+                              eng::CallFunc::create([this] { changeScene(); }))));
+}
