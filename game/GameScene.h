@@ -2,14 +2,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/assets/Animation.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/scene/Layer.h"
+#include "level/BaseObject.h"
 
 namespace eng {
-class Animation;
-class AnimationCache;
 class AudioEngine;
 class Event;
 class Label;
@@ -19,7 +19,6 @@ class Sprite;
 class SpriteFrameCache;
 class Touch;
 }  // namespace eng
-class BaseObject;
 
 // The level-play screen: one layer per played level. Its state is split across
 // game/*.cpp by concern (setup, claw and frame step, creatures, HUD, animations,

@@ -1,0 +1,226 @@
+#include <cstdio>
+#include <cstring>
+
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Menu.h"
+#include "game/GameScene.h"
+#include "widgets/CustomMenuItemSprite.h"
+
+namespace {
+
+constexpr const char* kHudFont = "fonts/UTM Colossalis.ttf";
+constexpr uint8_t kDimmedOpacity = 60;
+constexpr float kButtonScale = 0.55f;
+
+eng::Label* makeLabel(const char* text, float size) {
+    return eng::Label::createWithSystemFont(text, kHudFont, size);
+}
+
+// Counters are refreshed every step: only a changed text reaches the label, so
+// a steady step neither allocates nor re-renders text.
+void setLabelText(eng::Label* label, const char* text) {
+    if (label && std::strcmp(label->getString().c_str(), text) != 0) label->setString(text);
+}
+
+void setCount(eng::Label* label, int count) {
+    char text[16];
+    std::snprintf(text, sizeof text, "x%d", count);
+    setLabelText(label, text);
+}
+
+void setProgress(eng::Label* label, int collected, int target) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%d/%d", collected, target);
+    setLabelText(label, text);
+}
+
+}  // namespace
+
+void GameScene::initHUD() {
+    const float left = visibleOrigin.x;
+    const float top = visibleOrigin.y + visibleSize.height;
+    const float right = visibleOrigin.x + visibleSize.width;
+    const float cx = visibleOrigin.x + visibleSize.width / 2;
+    const float cy = visibleOrigin.y + visibleSize.height / 2;
+
+    hudLayer = eng::Node::create();
+    pointBar = eng::Sprite::createWithSpriteFrameName("point_bar.png");
+    pointBar->setPosition(left + 310, top - 40);
+    targetBar = eng::Sprite::createWithSpriteFrameName("target_bar.png");
+    targetBar->setPosition(left + 120, top - 40);
+    clockBar = eng::Sprite::createWithSpriteFrameName("clock_bar.png");
+    clockBar->setPosition(right - 180, top - 40);
+    hudLayer->addChild(pointBar);
+    hudLayer->addChild(targetBar);
+    hudLayer->addChild(clockBar);
+    addChild(hudLayer, 5);
+
+    moneyLabel = makeLabel("0", 23);
+    moneyLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    eng::Size bar = pointBar->getContentSize();
+    moneyLabel->setPosition(bar.width / 2 + 12, bar.height / 2 + 1.5f);
+    pointBar->addChild(moneyLabel, 5);
+
+    char text[24];
+    std::snprintf(text, sizeof text, "%d", targetScore1);
+    targetLabel = makeLabel(text, 23);
+    targetLabel->setAnchorPoint(eng::Vec2(0, 1));
+    bar = targetBar->getContentSize();
+    targetLabel->setPosition(bar.width / 2 - 6, bar.height / 2 + 17.5f);
+    targetBar->addChild(targetLabel, 5);
+
+    timeLabel = makeLabel("0", 23);
+    timeLabel->setAnchorPoint(eng::Vec2(0, 1));
+    bar = clockBar->getContentSize();
+    timeLabel->setPosition(bar.width / 2 - 18.5f, bar.height / 2 + 17);
+    clockBar->addChild(timeLabel, 5);
+
+    rewardLabel = makeLabel("0", 23);
+    rewardLabel->setPosition(cx, top - 140);
+    rewardLabel->setVisible(false);
+    addChild(rewardLabel, 4);
+
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    addChild(menu, 6);
+
+    struct StockRow {
+        eng::Sprite* GameScene::*cell;
+        float cellX;
+        const char* frame;
+        void (GameScene::*callback)(eng::Ref*);
+        float buttonDy;
+        eng::Label* GameScene::*counter;
+        int GameScene::*stock;
+        float counterY;
+    };
+    const StockRow stockRows[] = {
+        {&GameScene::dynamiteCell, cx + 350, "item_dynamite.png", &GameScene::menuDynamiteCallback, 0,
+         &GameScene::dynamiteCountLabel, &GameScene::dynamiteCount, -43},
+        {&GameScene::timeItemCell, cx + 430, "item_time.png", &GameScene::menuTimeCallback, 0,
+         &GameScene::timeItemCountLabel, &GameScene::timeItemCount, -30},
+        {&GameScene::lampCell, cx + 510, "item_miner_lamp.png", &GameScene::menuLampCallback, 2,
+         &GameScene::lampCountLabel, &GameScene::lampCount, -32},
+    };
+    for (const StockRow& row : stockRows) {
+        eng::Sprite* cell = eng::Sprite::createWithSpriteFrameName("item_cell.png");
+        cell->setPosition(row.cellX, cy + 200);
+        addChild(cell, 5);
+        this->*row.cell = cell;
+
+        CustomMenuItemSprite* button = CustomMenuItemSprite::create(
+            eng::Sprite::createWithSpriteFrameName(row.frame), eng::Sprite::createWithSpriteFrameName(row.frame),
+            this, row.callback);
+        button->setPosition(cell->getPosition() + eng::Vec2(0, row.buttonDy));
+        button->setScale(kButtonScale);
+        menu->addChild(button);
+
+        eng::Label* counter = makeLabel("x0", 30);
+        counter->setAnchorPoint(eng::Vec2(0.5f, 0));
+        counter->setPosition(button->getContentSize().width / 2, row.counterY);
+        button->addChild(counter, 2);
+        setCount(counter, this->*row.stock);
+        this->*row.counter = counter;
+    }
+
+    struct PassiveRow {
+        eng::Sprite* GameScene::*cell;
+        float cellX;
+        eng::Sprite* GameScene::*icon;
+        const char* frame;
+    };
+    const PassiveRow passiveRows[] = {
+        {&GameScene::energyDrinkCell, cx - 530, &GameScene::energyDrinkIcon, "item_power_water.png"},
+        {&GameScene::luckyLeafCell, cx - 450, &GameScene::luckyLeafIcon, "item_luckly_leaf.png"},
+        {&GameScene::rockBookCell, cx - 370, &GameScene::rockBookIcon, "item_book_rock.png"},
+        {&GameScene::goldBookCell, cx - 290, &GameScene::goldBookIcon, "item_book_gold.png"},
+        {&GameScene::gemBookCell, cx - 210, &GameScene::gemBookIcon, "item_book_diamond.png"},
+    };
+    for (const PassiveRow& row : passiveRows) {
+        eng::Sprite* cell = eng::Sprite::createWithSpriteFrameName("item_cell.png");
+        cell->setPosition(row.cellX, cy + 200);
+        addChild(cell, 5);
+        this->*row.cell = cell;
+        eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(row.frame);
+        icon->setPosition(cell->getContentSize().width / 2, cell->getContentSize().height / 2);
+        icon->setScale(kButtonScale);
+        cell->addChild(icon, 1);
+        this->*row.icon = icon;
+    }
+    for (const PassiveRow& row : passiveRows) (this->*row.icon)->setOpacity(kDimmedOpacity);
+
+    checkItemLeft();
+    if (mode == 1) initMod();
+}
+
+void GameScene::initMod() {
+    const float top = visibleOrigin.y + visibleSize.height;
+    const float right = visibleOrigin.x + visibleSize.width;
+    targetItemBar = eng::Sprite::createWithSpriteFrameName("target_item_bar.png");
+    targetItemBar->setPosition(right - 375, top - 40);
+    hudLayer->addChild(targetItemBar);
+
+    // An item-mode level without any item target would divide by zero: it is
+    // laid out as if all four kinds were asked for, evenly across the bar.
+    const int kinds = targetItemKinds > 0 ? targetItemKinds : 4;
+    const eng::Size bar = targetItemBar->getContentSize();
+    const float unit = bar.width / (2.0f * static_cast<float>(kinds));
+    float x = unit + 10;
+
+    static const char* const kIconFrames[4] = {"ic_target_item_1.png", "ic_target_item_2.png",
+                                               "ic_target_item_3.png", "ic_target_item_4.png"};
+    eng::Sprite** const icons[4] = {&targetItemIcon1, &targetItemIcon2, &targetItemIcon3, &targetItemIcon4};
+    eng::Label** const labels[4] = {&targetItemLabel1, &targetItemLabel2, &targetItemLabel3,
+                                    &targetItemLabel4};
+    const int counts[4] = {itemCount1, itemCount2, itemCount3, itemCount4};
+    const int targets[4] = {targetItem1, targetItem2, targetItem3, targetItem4};
+    for (int k = 0; k < 4; ++k) {
+        eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(kIconFrames[k]);
+        icon->setPosition(x, bar.height / 2 + 5);
+        icon->setScale(1.2f);
+        targetItemBar->addChild(icon);
+        *icons[k] = icon;
+
+        char text[24];
+        std::snprintf(text, sizeof text, "%d/%d", counts[k], targets[k]);
+        eng::Label* label = makeLabel(text, 15);
+        label->setAnchorPoint(eng::Vec2(0.5f, 0));
+        label->setPosition(icon->getContentSize().width / 2, k < 2 ? -21.0f : -20.0f);
+        icon->addChild(label);
+        *labels[k] = label;
+        x += unit * 4 / 3;
+    }
+}
+
+void GameScene::checkItemLeft() {
+    const struct {
+        eng::Sprite* icon;
+        bool active;
+    } rows[] = {
+        {energyDrinkIcon, energyDrinkActive}, {luckyLeafIcon, luckyLeafActive}, {rockBookIcon, rockBookActive},
+        {goldBookIcon, goldBookActive},       {gemBookIcon, gemBookActive},
+    };
+    for (const auto& row : rows)
+        if (row.icon) row.icon->setOpacity(row.active ? 255 : kDimmedOpacity);
+}
+
+void GameScene::updateHUD(float) {
+    const int seconds = static_cast<int>(timeLeft);
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    setLabelText(timeLabel, text);
+    std::snprintf(text, sizeof text, "%d", displayedMoney);
+    setLabelText(moneyLabel, text);
+}
+
+void GameScene::updateDianamiteDisplay(float) {
+    setCount(dynamiteCountLabel, dynamiteCount);
+    setCount(timeItemCountLabel, timeItemCount);
+    setCount(lampCountLabel, lampCount);
+    eng::Label* const labels[4] = {targetItemLabel1, targetItemLabel2, targetItemLabel3, targetItemLabel4};
+    const int counts[4] = {itemCount1, itemCount2, itemCount3, itemCount4};
+    const int targets[4] = {targetItem1, targetItem2, targetItem3, targetItem4};
+    for (int k = 0; k < 4; ++k)
+        if (targets[k] > 0) setProgress(labels[k], counts[k], targets[k]);
+}

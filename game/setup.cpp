@@ -1,0 +1,332 @@
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "app/GlobalConfig.h"
+#include "app/SettingsKeys.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/assets/Value.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/Menu.h"
+#include "game/GameScene.h"
+#include "level/BaseObject.h"
+#include "platform/AdvertisementWrapper.h"
+#include "widgets/CustomMenuItemSprite.h"
+
+int GameScene::_level = 1;
+
+namespace {
+
+constexpr const char* kSheets[] = {
+    "Graphics/image_miner.plist",    "Graphics/image_hud_1.plist",    "Graphics/image_object_1.plist",
+    "Graphics/image_object_2.plist", "Graphics/image_object_3.plist", "Graphics/image_effect.plist",
+};
+
+// Object positions in the files were laid out for a narrower field.
+constexpr float kLevelShiftX = 130;
+
+// Reads one number of a level file, logging what is wrong with it.
+bool readNumber(const eng::ValueMap& map, const char* key, const char* path, const char* where,
+                double& out) {
+    auto it = map.find(key);
+    if (it == map.end()) {
+        eng::log("Level file %s: %s has no \"%s\"", path, where, key);
+        return false;
+    }
+    if (!it->second.isNumber()) {
+        eng::log("Level file %s: %s \"%s\" is not a number", path, where, key);
+        return false;
+    }
+    out = it->second.asDouble();
+    return true;
+}
+
+const eng::ValueMap* readDictionary(const eng::ValueMap& map, const char* key, const char* path) {
+    auto it = map.find(key);
+    if (it == map.end()) {
+        eng::log("Level file %s: no \"%s\" dictionary", path, key);
+        return nullptr;
+    }
+    if (it->second.getType() != eng::Value::Type::MAP) {
+        eng::log("Level file %s: \"%s\" is not a dictionary", path, key);
+        return nullptr;
+    }
+    return &it->second.asValueMap();
+}
+
+CustomMenuItemSprite* frameButton(const char* frame, GameScene* scene,
+                                  void (GameScene::*callback)(eng::Ref*)) {
+    return CustomMenuItemSprite::create(eng::Sprite::createWithSpriteFrameName(frame),
+                                        eng::Sprite::createWithSpriteFrameName(frame), scene, callback);
+}
+
+}  // namespace
+
+eng::Scene* GameScene::scene(int level) {
+    _level = level;
+    eng::Scene* scene = eng::Scene::create();
+    if (GameScene* layer = GameScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+GameScene* GameScene::create() {
+    auto* layer = new (std::nothrow) GameScene();
+    if (!layer) return nullptr;
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+GameScene::~GameScene() { objects.clear(); }
+
+bool GameScene::init() {
+    if (!eng::Layer::init()) return false;
+    eng::Director* director = eng::Director::getInstance();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    frameCache = eng::SpriteFrameCache::getInstance();
+    audioEngine = eng::AudioEngine::getInstance();
+    for (const char* sheet : kSheets) frameCache->addSpriteFramesWithFile(sheet);
+
+    char event[48];
+    std::snprintf(event, sizeof event, "Game Scene Level %d", _level);
+    AdvertisementWrapper::sendTrack(event);
+    eng::UserDefault::getInstance()->setIntegerForKey(kLastVisit, _level);
+    AdvertisementWrapper::setAdmobBannerVisible(true);
+    GlobalConfig::getInstance()->setSceneTag("GameScene");
+    lampUsed = false;
+
+    initVariables();
+    initAnimations();
+    initGameObjects();
+    initHUD();
+    initBackground();
+    initSoundEffects();
+    scheduleUpdate();
+    return true;
+}
+
+void GameScene::initVariables() {
+    srand48(static_cast<long>(eng::Director::getInstance()->getCurrentTimeSeconds()));
+    clawState = 0;
+    stepCount = 0;
+    stepAccumulator = 0;
+    clawLocked = levelStarted = paused = levelFinished = false;
+    pullSoundId = -1;
+    objects.clear();
+    objects.reserve(64);
+    baseReelSpeed = 5.0f;
+    playArea = eng::Rect(0, 0, visibleSize.width, visibleSize.height);
+    grabbedObject = nullptr;
+
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    coins = store->getIntegerForKey(kCurrentCoin, 0);
+    dynamiteCount = store->getIntegerForKey(kCurrentDynamite, 0);
+    lampCount = store->getIntegerForKey(kCurrentLamp, 0);
+    timeItemCount = store->getIntegerForKey(kCurrentTime, 0);
+    rockBookActive = store->getBoolForKey(kCurrentRock, false);
+    goldBookActive = store->getBoolForKey(kCurrentGold, false);
+    gemBookActive = store->getBoolForKey(kCurrentGems, false);
+    energyDrinkActive = store->getBoolForKey(kCurrentPower, false);
+    luckyLeafActive = store->getBoolForKey(kCurrentLuck, false);
+    money = 0;
+    displayedMoney = money;
+}
+
+void GameScene::initGameObjects() {
+    const float centreX = visibleOrigin.x + visibleSize.width / 2;
+    const float centreY = visibleOrigin.y + visibleSize.height / 2;
+
+    summaryLayer = eng::Node::create();
+    summaryLayer->setVisible(false);
+    addChild(summaryLayer, 20);
+
+    pauseLayer = eng::Node::create();
+    pauseLayer->setVisible(false);
+    addChild(pauseLayer, 9);
+    eng::Sprite* dimmer = eng::Sprite::create("Graphics/semi_bg.png");
+    dimmer->setPosition(centreX, centreY);
+    if (dimmer->getContentSize().width > 0)
+        dimmer->setScaleX(visibleSize.width / dimmer->getContentSize().width);
+    pauseLayer->addChild(dimmer, 1);
+    eng::Sprite* frame = eng::Sprite::create("Graphics/level_pause_frame.png");
+    frame->setPosition(centreX, centreY);
+    pauseLayer->addChild(frame, 2);
+    pauseMenu = eng::Menu::create();
+    pauseMenu->setPosition(0, 0);
+    frame->addChild(pauseMenu, 2);
+    const float w = frame->getContentSize().width;
+    const float h = frame->getContentSize().height;
+    struct PauseButton {
+        const char* frameName;
+        float dy;
+        void (GameScene::*callback)(eng::Ref*);
+    };
+    const PauseButton buttons[] = {
+        {"popup_pause_resume_btn_on.png", 66, &GameScene::resumeGame},
+        {"popup_pause_replay_btn_on.png", -43, &GameScene::replay},
+        {"popup_pause_exit_btn_on.png", -150, &GameScene::quitGameFalse},
+    };
+    for (const PauseButton& b : buttons) {
+        CustomMenuItemSprite* item = frameButton(b.frameName, this, b.callback);
+        item->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        item->setPosition(w / 2, h / 2 + b.dy);
+        pauseMenu->addChild(item);
+    }
+
+    CustomMenuItemSprite* pauseButton = frameButton("pause_btn.png", this, &GameScene::menuPauseCallback);
+    const eng::Size size = pauseButton->getContentSize();
+    const float margin = (130 - size.height) / 2;
+    pauseButton->setPosition(visibleOrigin.x + visibleSize.width - margin - size.width / 2 + 10,
+                             visibleOrigin.y + visibleSize.height - margin - size.height / 2 + 22);
+    pauseButtonMenu = eng::Menu::create(pauseButton);
+    pauseButtonMenu->setPosition(0, 0);
+    addChild(pauseButtonMenu, 1);
+
+    createMinerAt(eng::Vec2(centreX - 25, visibleOrigin.y + visibleSize.height - 180));
+
+    char path[40];
+    std::snprintf(path, sizeof path, "levels/level_%d.plist", _level);
+    if (!loadMapData(path)) {
+        // An unreadable level opens as an empty field whose clock is already
+        // out, so it ends on the first frame; it can never be won, so it pays
+        // no star bonus and unlocks nothing.
+        timeLeft = 0;
+        targetScore1 = targetScore2 = targetScore3 = 1;
+    }
+}
+
+void GameScene::initBackground() {
+    eng::Sprite* background = eng::Sprite::create(backgroundFileForLevel(_level));
+    background->setPosition(visibleOrigin.x + visibleSize.width / 2,
+                            visibleOrigin.y + visibleSize.height / 2);
+    if (background->getContentSize().width > 0)
+        background->setScaleX(visibleSize.width / background->getContentSize().width);
+    addChild(background, 0);
+}
+
+const char* GameScene::backgroundFileForLevel(int level) {
+    if (level <= 12) return "background/game_bg_1.png";
+    if (level <= 24) return "background/game_bg_2.png";
+    if (level <= 36) return "background/game_bg_3.png";
+    return "background/game_bg_4.png";
+}
+
+// Effects are played straight from their files; nothing to preload.
+void GameScene::initSoundEffects() {}
+
+eng::Vec2 GameScene::placeObject(int level, float posX, float posY) {
+    switch (level) {
+        case 20: case 21: case 22: case 29: case 32: case 34: case 40: case 41:
+            return {posX + kLevelShiftX, posY + 65};
+        case 46: case 47: case 48:
+            if (posY < 100) return {posX + kLevelShiftX, posY + 80};
+            break;
+        default:
+            break;
+    }
+    return {posX + kLevelShiftX, posY};
+}
+
+bool GameScene::loadMapData(const char* path) {
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    if (!files->isFileExist(path)) {
+        eng::log("Level file %s: not found", path);
+        return false;
+    }
+    const eng::ValueMap root = files->getValueMapFromFile(path);
+    if (root.empty()) {
+        eng::log("Level file %s: not a readable dictionary property list", path);
+        return false;
+    }
+    const eng::ValueMap* settingsMap = readDictionary(root, "settings", path);
+    const eng::ValueMap* objectsMap = readDictionary(root, "objects", path);
+    if (!settingsMap || !objectsMap) return false;
+    const eng::ValueMap settings = *settingsMap;
+    const eng::ValueMap objectList = *objectsMap;
+
+    // Every rule of the level is needed to judge it fairly: a level with a
+    // broken rule is refused as a whole rather than played with made-up targets.
+    double number[10];
+    static const char* const kSettingKeys[10] = {
+        "mode",          "target_item_1",  "target_item_2",  "target_item_3",  "target_item_4",
+        "target_score_1", "target_score_2", "target_score_3", "time",          nullptr};
+    for (int i = 0; kSettingKeys[i]; ++i)
+        if (!readNumber(settings, kSettingKeys[i], path, "settings", number[i])) return false;
+
+    mode = static_cast<int>(number[0]);
+    targetItemKinds = 0;
+    int* const targets[4] = {&targetItem1, &targetItem2, &targetItem3, &targetItem4};
+    for (int k = 0; k < 4; ++k) {
+        *targets[k] = static_cast<int>(number[1 + k]);
+        if (*targets[k] > 0) ++targetItemKinds;
+    }
+    itemCount1 = itemCount2 = itemCount3 = itemCount4 = 0;
+    targetScore1 = static_cast<int>(number[5]);
+    targetScore2 = static_cast<int>(number[6]);
+    targetScore3 = static_cast<int>(number[7]);
+    timeLeft = static_cast<float>(number[8] + 15.0);
+
+    const int count = static_cast<int>(objectList.size());
+    for (int i = 0; i < count; ++i) {
+        char key[24];
+        std::snprintf(key, sizeof key, "object_%d", i);
+        auto it = objectList.find(key);
+        if (it == objectList.end()) {
+            eng::log("Level file %s: \"%s\" is missing (objects must be numbered from 0 without gaps)",
+                     path, key);
+            continue;
+        }
+        if (it->second.getType() != eng::Value::Type::MAP) {
+            eng::log("Level file %s: %s is not a dictionary; skipped", path, key);
+            continue;
+        }
+        const eng::ValueMap& entry = it->second.asValueMap();
+        double hiddenFlag, posX, posY, type;
+        if (!readNumber(entry, "hidden", path, key, hiddenFlag) ||
+            !readNumber(entry, "posX", path, key, posX) || !readNumber(entry, "posY", path, key, posY) ||
+            !readNumber(entry, "type", path, key, type))
+            continue;
+        const int typeId = static_cast<int>(type);
+        if (!BaseObject::isValidType(typeId) || typeId != type) {
+            eng::log("Level file %s: %s has type %g, outside 0 to %d; skipped", path, key, type,
+                     kObjectTypeCount - 1);
+            continue;
+        }
+        BaseObject* object = BaseObject::objectWithID(typeId, hiddenFlag != 0);
+        if (!object) continue;
+        object->setPosition(placeObject(_level, static_cast<float>(posX), static_cast<float>(posY)));
+        if (BaseObject::isCreature(typeId)) runCreatureActions(object);
+        addChild(object, 4);
+        objects.push_back(object);
+    }
+    return true;
+}
+
+void GameScene::onEnter() {
+    eng::Layer::onEnter();
+    eng::TextureCache::getInstance()->removeUnusedTextures();
+    setTouchEnabled(true);
+    setKeyboardEnabled(true);
+}
+
+void GameScene::onEnterTransitionDidFinish() {
+    eng::Layer::onEnterTransitionDidFinish();
+    levelStarted = true;
+}
+
+void GameScene::onExit() {
+    eng::Layer::onExit();
+    eng::TextureCache::getInstance()->removeAllTextures();
+    releaseSceneAnimations();
+}
