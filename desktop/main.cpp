@@ -1,2 +1,251 @@
-// The desktop front end; flags and the loop land here next.
-int main() { return 0; }
+// The desktop front end: flags, the window or headless loop, the desktop host.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "app/CommandLine.h"
+#include "app/GlobalConfig.h"
+#include "app/ScriptPlayer.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/backend/headless/HeadlessSession.h"
+#include "engine/backend/sdl/WindowBackend.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/UserDefault.h"
+#include "game/GameScene.h"
+#include "platform/DesktopHostMethods.h"
+
+#ifndef CQ_RESOURCE_DIR
+#define CQ_RESOURCE_DIR "resources"
+#endif
+
+namespace {
+
+constexpr int kExitUsage = 2;
+constexpr int kExitNoDisplay = 1;
+constexpr int kWindowWidth = 900;
+constexpr int kWindowHeight = 500;
+constexpr double kFrameSeconds = 1.0 / 60;
+
+const char* kNoDisplayHint =
+    "claw-quarry: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+    "  To run without a window and look at the result, try:\n"
+    "    claw-quarry --headless --screenshot out.png\n";
+
+// Real time, starting at a chosen second: --seed in a window still gives the
+// same random sequence at start-up.
+class OffsetClock : public eng::Clock {
+public:
+    explicit OffsetClock(double startSeconds)
+        : start_(startSeconds), base_(std::chrono::steady_clock::now()) {}
+    double nowSeconds() const override {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - base_;
+        return start_ + elapsed.count();
+    }
+
+private:
+    double start_;
+    std::chrono::steady_clock::time_point base_;
+};
+
+bool vsyncForWindow = true;
+
+std::unique_ptr<eng::Backend> makeWindowBackend(const std::string& title) {
+    return eng::createWindowBackend(title, kWindowWidth, kWindowHeight, vsyncForWindow);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string withSlash(std::string dir) {
+    if (dir.empty() || dir.back() != '/') dir += '/';
+    return dir;
+}
+
+int usageError(const std::string& program, const std::string& message) {
+    std::fprintf(stderr, "claw-quarry: %s\n\n%s", message.c_str(), usageText(program).c_str());
+    return kExitUsage;
+}
+
+bool readFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream out;
+    out << in.rdbuf();
+    text = out.str();
+    return true;
+}
+
+double wallClockSeconds() {
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+int runHeadless(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& script) {
+    eng::ManualClock clock(o.hasSeed ? static_cast<double>(o.seedSeconds) : wallClockSeconds());
+    eng::Director* director = eng::Director::getInstance();
+    director->setClock(&clock);
+    int status = 0;
+    {
+        eng::HeadlessSession session;
+        // Drawing costs milliseconds a frame in software; only the saved frame is drawn.
+        director->setDrawingEnabled(false);
+        const bool launched = o.level > 0 ? app.launch([&] { return GameScene::scene(o.level); })
+                                          : app.applicationDidFinishLaunching();
+        if (!launched) return 1;
+
+        const int frames = o.frames > 0 ? o.frames : CommandLineOptions::kDefaultHeadlessFrames;
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < frames && !director->isEnded(); ++frame) {
+            script.dispatchFrame(frame);
+            clock.advance(kFrameSeconds);
+            director->mainLoop(static_cast<float>(kFrameSeconds));
+            if (o.realtime)
+                std::this_thread::sleep_until(
+                    start + std::chrono::duration<double>((frame + 1) * kFrameSeconds));
+        }
+        if (!o.screenshotPath.empty()) {
+            if (session.screenshot(o.screenshotPath)) {
+                std::printf("claw-quarry: saved %s\n", o.screenshotPath.c_str());
+            } else {
+                std::fprintf(stderr, "claw-quarry: could not write %s\n", o.screenshotPath.c_str());
+                status = 1;
+            }
+        }
+    }
+    director->setClock(nullptr);
+    return status;
+}
+
+int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& script) {
+    std::unique_ptr<eng::Clock> clock;
+    if (o.hasSeed) clock = std::make_unique<OffsetClock>(static_cast<double>(o.seedSeconds));
+    else clock = std::make_unique<eng::SystemClock>();
+    eng::Director* director = eng::Director::getInstance();
+    director->setClock(clock.get());
+
+    eng::GLView::setDefaultBackendFactory(makeWindowBackend);
+    const bool launched = o.level > 0 ? app.launch([&] { return GameScene::scene(o.level); })
+                                      : app.applicationDidFinishLaunching();
+    if (!launched || !director->getOpenGLView()) {
+        std::fputs(kNoDisplayHint, stderr);
+        return kExitNoDisplay;
+    }
+    eng::GLView* view = director->getOpenGLView();
+    // The view draws through a renderer of ours unless the engine set one up.
+    std::unique_ptr<eng::Renderer> renderer;
+    if (!director->getRenderer()) {
+        renderer = std::make_unique<eng::Renderer>(view->getBackend()->getRenderTarget());
+        director->setRenderer(renderer.get());
+    }
+    int status = 0;
+    auto nextFrame = std::chrono::steady_clock::now();
+    for (int frame = 0; !director->isEnded(); ++frame) {
+        if (!view->pollEvents()) break;
+        script.dispatchFrame(frame);
+        director->mainLoop();
+        const bool last = o.frames > 0 && frame + 1 >= o.frames;
+        if (last && !o.screenshotPath.empty() &&
+            !view->getBackend()->saveScreenshot(o.screenshotPath)) {
+            std::fprintf(stderr, "claw-quarry: could not write %s\n", o.screenshotPath.c_str());
+            status = 1;
+        }
+        view->present();
+        if (last) break;
+        // vsync normally paces us; this keeps the rate when it is unavailable
+        // and keeps a backgrounded game from spinning.
+        nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(director->getAnimationInterval()));
+        const auto now = std::chrono::steady_clock::now();
+        if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
+        else nextFrame = now;
+    }
+    if (renderer) director->setRenderer(nullptr);
+    view->end();
+    director->setClock(nullptr);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string program = "claw-quarry";
+    const CommandLineResult parsed =
+        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), CQ_RESOURCE_DIR);
+    switch (parsed.action) {
+        case CommandLineResult::Action::HELP:
+            std::fputs(usageText(program).c_str(), stdout);
+            return 0;
+        case CommandLineResult::Action::VERSION:
+            std::printf("claw-quarry %s\n", CQ_VERSION);
+            return 0;
+        case CommandLineResult::Action::USAGE_ERROR: return usageError(program, parsed.error);
+        case CommandLineResult::Action::RUN: break;
+    }
+    const CommandLineOptions& o = parsed.options;
+
+    if (!isDirectory(o.resourcesDir))
+        return usageError(program, "--resources: '" + o.resourcesDir + "' is not a directory");
+    ScriptParseResult script;
+    if (!o.scriptPath.empty()) {
+        std::string text;
+        if (!readFile(o.scriptPath, text))
+            return usageError(program, "--script: cannot read '" + o.scriptPath + "'");
+        script = parseInputScript(text);
+        if (!script.ok) return usageError(program, "--script " + o.scriptPath + ": " + script.error);
+    }
+    if (!o.headless && !hasDisplay()) {
+        std::fputs(kNoDisplayHint, stderr);
+        return kExitNoDisplay;
+    }
+    if (o.headless) {
+        // Nothing to hear unless the frames run at wall-clock speed.
+        if (!o.realtime) setenv("SDL_AUDIODRIVER", "dummy", 0);
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+    }
+
+    AppDelegate* app = onLibraryLoaded();
+    eng::FileUtils* files = eng::FileUtils::getInstance();
+    files->setSearchPaths({withSlash(o.resourcesDir)});
+    if (!o.dataDir.empty()) {
+        const std::string dir = withSlash(o.dataDir);
+        if (!isDirectory(dir) && !files->createDirectory(dir))
+            return usageError(program, "--data-dir: cannot create '" + o.dataDir + "'");
+        files->setWritablePath(dir);
+    }
+
+    DesktopHostSettings host;
+    host.promoUrl = o.promoUrl;
+    host.version = CQ_VERSION;
+    host.language = languageFromLocale(std::getenv("LANG"));
+    eng::HostInterface::set(createDesktopHost(host));
+    GlobalConfig::getInstance()->promoServerUrl = o.promoUrl;
+
+    ScriptPlayer player(script.events);
+    const int status = o.headless ? runHeadless(o, *app, player) : runWindow(o, *app, player);
+
+    eng::UserDefault::getInstance()->flush();
+    eng::Director::destroyInstance();
+    return status;
+}
