@@ -1,0 +1,210 @@
+// The level briefing dialog of the map screen: built once, hidden, while the
+// map is created; filled afresh and shown for each tapped level.
+#include <cstdio>
+
+#include "app/SettingsKeys.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/Menu.h"
+#include "game/GameScene.h"
+#include "menus/LevelScene.h"
+#include "menus/MenuSupport.h"
+#include "menus/ShopScene.h"
+#include "widgets/CustomMenuItemSprite.h"
+
+namespace {
+
+constexpr int kItemKinds = 4;
+constexpr int kStars = 3;
+constexpr int kItemMode = 1;
+
+struct Briefing {
+    int targetScore = 0;
+    int mode = 0;
+    int itemCounts[kItemKinds] = {};
+};
+
+// The level file's "settings" values are strings read by leading-decimal
+// parsing. A missing file or key reads as 0 (no target) with a log line, so a
+// damaged level still opens a readable dialog.
+Briefing readBriefing(int level) {
+    char path[40];
+    std::snprintf(path, sizeof path, "levels/level_%d.plist", level);
+    const eng::ValueMap file = eng::FileUtils::getInstance()->getValueMapFromFile(path);
+    auto settingsIt = file.find("settings");
+    Briefing briefing;
+    if (settingsIt == file.end()) {
+        eng::log("briefing: %s has no settings", path);
+        return briefing;
+    }
+    const eng::ValueMap& settings = settingsIt->second.asValueMap();
+    auto read = [&](const char* key) {
+        auto it = settings.find(key);
+        if (it != settings.end()) return it->second.asInt();
+        eng::log("briefing: %s lacks %s", path, key);
+        return 0;
+    };
+    briefing.targetScore = read("target_score_1");
+    briefing.mode = read("mode");
+    static const char* const kItemKeys[kItemKinds] = {"target_item_1", "target_item_2",
+                                                      "target_item_3", "target_item_4"};
+    for (int k = 0; k < kItemKinds; ++k) briefing.itemCounts[k] = read(kItemKeys[k]);
+    return briefing;
+}
+
+const char* titleFrameFor(int level) {
+    if (level <= 12) return "level_title_1.png";
+    if (level <= 24) return "level_title_2.png";
+    if (level <= 36) return "level_title_3.png";
+    return "level_title_4.png";
+}
+
+}  // namespace
+
+void LevelScene::initConfirmScene() {
+    dialogPanel = eng::Sprite::create("Graphics/target.png");
+    dialogPanel->setAnchorPoint({0.5f, 0.5f});
+    dialogPanel->setPosition(menus::visibleCentre(visibleSize, visibleOrigin));
+    dialogLayer->addChild(dialogPanel, 2);
+    const float w = dialogPanel->getContentSize().width;
+    const float h = dialogPanel->getContentSize().height;
+
+    dialogMenu = eng::Menu::create();
+    dialogMenu->setPosition(0, 0);
+    dialogPanel->addChild(dialogMenu, 3);
+
+    dialogTitle = menus::frameSprite("level_title_1.png");
+    dialogTitle->setAnchorPoint({0.5f, 1});
+    dialogTitle->setPosition(w / 2, h - 50);
+    dialogPanel->addChild(dialogTitle, 1);
+
+    closeButton = CustomMenuItemSprite::create(menus::frameSprite("exit.png"),
+                                               menus::frameSprite("exit.png"), this,
+                                               &LevelScene::menuCloseCallback);
+    closeButton->setAnchorPoint({1, 1});
+    closeButton->setPosition(w + 30, h - 75);
+    dialogMenu->addChild(closeButton);
+
+    levelLabel = menus::label("", 40);
+    levelLabel->setAnchorPoint({0.5f, 0.5f});
+    levelLabel->setPosition(w / 2 + 175, h / 2 + 15);
+    dialogPanel->addChild(levelLabel, 1);
+
+    playButton = CustomMenuItemSprite::create(menus::frameSprite("playtarget.png"),
+                                              menus::frameSprite("playtarget.png"), this,
+                                              &LevelScene::menuPlayCallback);
+    playButton->setAnchorPoint({0.5f, 0.5f});
+    playButton->setPosition(w / 2 + 175, h / 2 - 145);
+    dialogMenu->addChild(playButton);
+
+    getLabel = menus::label("Get", 30);
+    getLabel->setColor(eng::Color3B::YELLOW);
+    getLabel->setAnchorPoint({0.5f, 0.5f});
+    getLabel->setVisible(false);
+    dialogPanel->addChild(getLabel, 1);
+
+    targetLabel = menus::label("", 30);
+    targetLabel->setColor(eng::Color3B::YELLOW);
+    targetLabel->setAnchorPoint({0.5f, 0.5f});
+    dialogPanel->addChild(targetLabel, 1);
+
+    static const char* const kIconFrames[kItemKinds] = {
+        "ic_target_item_1.png", "ic_target_item_2.png", "ic_target_item_3.png",
+        "ic_target_item_4.png"};
+    for (int k = 0; k < kItemKinds; ++k) {
+        itemIcons[k] = menus::frameSprite(kIconFrames[k]);
+        itemIcons[k]->setPosition(110, h / 2 + 60);
+        itemIcons[k]->setScale(1.2f);
+        itemIcons[k]->setVisible(false);
+        dialogPanel->addChild(itemIcons[k]);
+    }
+    for (int k = 0; k < kItemKinds; ++k) {
+        itemLabels[k] = menus::label("", 18);
+        itemLabels[k]->setColor(eng::Color3B::YELLOW);
+        itemLabels[k]->setAnchorPoint({0, 0.5f});
+        // The fourth icon may be drawn at another height than the first three.
+        const float iconHeight = itemIcons[k == 3 ? 3 : 0]->getContentSize().height;
+        itemLabels[k]->setPosition(23, iconHeight / 2 - 2);
+        itemIcons[k]->addChild(itemLabels[k]);
+    }
+
+    // Made once and refilled at every opening, so stars of an earlier level
+    // never pile up under the current ones.
+    for (int s = 0; s < kStars; ++s) {
+        dialogStars[s] = menus::frameSprite("popup_start_off.png");
+        dialogStars[s]->setAnchorPoint({0.5f, 0.5f});
+        dialogStars[s]->setScale(0.5f);
+        dialogStars[s]->setPosition(w / 2 + 145 + 30 * s, h / 2 - 50);
+        dialogPanel->addChild(dialogStars[s], 3);
+    }
+}
+
+void LevelScene::menuLevelCallback(eng::Ref* sender) {
+    menus::playEffect(menus::kClickSound);
+    auto* marker = dynamic_cast<eng::Node*>(sender);
+    if (!marker) return;
+    const int level = marker->getTag();
+    const Briefing briefing = readBriefing(level);
+    const float w = dialogPanel->getContentSize().width;
+    const float h = dialogPanel->getContentSize().height;
+
+    dialogLayer->setVisible(true);
+    dialogTitle->setSpriteFrame(titleFrameFor(level));
+
+    int stars = eng::UserDefault::getInstance()->getIntegerForKey(levelStarKey(level).c_str(), 0);
+    if (stars < 0 || stars > kStars) stars = 0;
+    for (int s = 0; s < kStars; ++s)
+        dialogStars[s]->setSpriteFrame(s < stars ? "popup_start_on.png" : "popup_start_off.png");
+
+    char text[48];
+    std::snprintf(text, sizeof text, "%d", level);
+    levelLabel->setString(text);
+    playButton->setTag(level);
+    std::snprintf(text, sizeof text, "Get %d gold", briefing.targetScore);
+    targetLabel->setString(text);
+
+    for (eng::Sprite* icon : itemIcons) icon->setVisible(false);
+    getLabel->setVisible(false);
+
+    if (briefing.mode != kItemMode) {
+        targetLabel->setPosition(w / 2 - 65, h / 2 - 95);
+        return;
+    }
+    targetLabel->setPosition(w / 2 - 65, h / 2 - 80);
+    getLabel->setPosition(w / 2 - 137, h / 2 - 120);
+    getLabel->setVisible(true);
+    // Shown icons stand side by side in item order, without gaps for items
+    // that have no target.
+    float x = 75;
+    for (int k = 0; k < kItemKinds; ++k) {
+        const int count = briefing.itemCounts[k];
+        if (count <= 0) continue;
+        itemIcons[k]->setPosition(x + 100, h / 2 - 120);
+        std::snprintf(text, sizeof text, "x%d", count);
+        itemLabels[k]->setString(text);
+        x += 60;
+        itemIcons[k]->setVisible(true);
+    }
+}
+
+void LevelScene::menuCloseCallback(eng::Ref*) {
+    menus::playEffect(menus::kClickSound);
+    dialogLayer->setVisible(false);
+}
+
+void LevelScene::menuPlayCallback(eng::Ref*) {
+    const int level = playButton->getTag();
+    // A player without money has nothing to buy: straight into the level.
+    if (coins == 0) {
+        menus::playEffect(menus::kStartSound);
+        eng::Director::getInstance()->replaceScene(GameScene::scene(level));
+    } else {
+        menus::playEffect(menus::kClickSound);
+        eng::Director::getInstance()->replaceScene(ShopScene::scene(level));
+    }
+}

@@ -1,0 +1,407 @@
+#include "menus/ShopScene.h"
+
+#include <cstdio>
+#include <new>
+
+#include "app/GlobalConfig.h"
+#include "app/SettingsKeys.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/assets/Animation.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/Menu.h"
+#include "game/GameScene.h"
+#include "menus/LevelScene.h"
+#include "menus/MenuSupport.h"
+#include "platform/AdvertisementWrapper.h"
+#include "widgets/CustomMenuItemSprite.h"
+
+int ShopScene::_level = 0;
+
+const char* const ShopScene::kIdleText = "Please click on the items to view information.";
+const char* const ShopScene::kThanksText = "Thank you!!!. Anything else???";
+
+namespace {
+
+constexpr const char* kBuySound = "sound/shop_buy_item.wav";
+constexpr float kAnimationFrameSeconds = 0.1f;
+// The shopkeeper plays one animation at a time; a new one replaces the last.
+constexpr int kShopkeeperAnimationTag = 0x5409;
+constexpr int kFirstOneShotItem = ShopScene::kBookRock;
+constexpr int kOneShotCount = 5;
+
+struct ItemInfo {
+    const char* buttonFrame;
+    int price;
+    const char* key;  // settings-store key written at a purchase
+    const char* description;
+    const char* sorry;  // description, a rule and the refusal
+    float buttonX, buttonY, tagX, tagY;  // offsets from the visible centre
+};
+
+// Indexed by item number - 1.
+const ItemInfo kItems[ShopScene::kItemCount] = {
+    {"item_dynamite.png", 500, kCurrentDynamite, "Dynamite: destroy obstacle objects in game.",
+     "Dynamite: destroy obstacle objects in game.\n -----------\n Sorry, You don't have enough money.",
+     -300, -1, -300, -45},
+    {"item_miner_lamp.png", 600, kCurrentLamp,
+     "Miner Lamp: help you see the hidden valuable objects in game.",
+     "Miner Lamp: help you see the hidden valuable objects in game.\n -----------\n Sorry, You don't "
+     "have enough money.",
+     -450, 136, -450, 80},
+    {"item_time.png", 800, kCurrentTime, "Timer: Add 10s to the timer.",
+     "Timer: Add 10s to the timer.\n -----------\n Sorry, You don't have enough money.", -300, 137,
+     -300, 80},
+    {"item_book_rock.png", 500, kCurrentRock,
+     "Rock Book: Rock will worth more money than usual during the next level.",
+     "Rock Book: Rock will worth more money than usual during the next level.\n -----------\n "
+     "Sorry, You don't have enough money.",
+     -150, 257, -150, 205.2f},
+    {"item_book_gold.png", 1000, kCurrentGold,
+     "Gold Book: Gold will worth more money than usual during the next level.",
+     "Gold Book: Gold will worth more money than usual during the next level.\n -----------\n "
+     "Sorry, You don't have enough money.",
+     -300, 257, -300, 205.2f},
+    {"item_book_diamond.png", 1800, kCurrentGems,
+     "Diamond Book: Diamond will worth more money than usual during the next level.",
+     "Diamond Book: Diamond will worth more money than usual during the next level.\n -----------\n "
+     "Sorry, You don't have enough money.",
+     -450, 257, -450, 205.2f},
+    {"item_luckly_leaf.png", 600, kCurrentLuck,
+     "Lucky Leaf: you will have more chance to get very good thing in lucky bag during the next "
+     "level.",
+     "Lucky Leaf: you will have more chance to get very good thing in lucky bag during the next "
+     "level.\n -----------\n Sorry, You don't have enough money.",
+     -150, 137, -150, 80},
+    {"item_power_water.png", 800, kCurrentPower,
+     "Energy Drink: Increase your strength and speed up mining during the next level.",
+     "Energy Drink: Increase your strength and speed up mining during the next level.\n "
+     "-----------\n Sorry, You don't have enough money.",
+     -450, 9, -450, -45},
+};
+
+// prices[] is kept in the shop's own order: dynamite, timer, lamp, then the
+// five one-level items.
+int priceIndex(int item) {
+    switch (item) {
+        case ShopScene::kDynamite: return 0;
+        case ShopScene::kTime: return 1;
+        case ShopScene::kLamp: return 2;
+        default: return item - 1;
+    }
+}
+
+bool isStockItem(int item) { return item >= ShopScene::kDynamite && item <= ShopScene::kTime; }
+bool isOneShotItem(int item) { return item >= kFirstOneShotItem && item <= ShopScene::kPower; }
+
+eng::RefPtr<eng::Animation> makeAnimation(const char* pattern, int frames) {
+    eng::Animation* animation = eng::Animation::create();
+    for (int i = 1; i <= frames; ++i) {
+        char name[48];
+        std::snprintf(name, sizeof name, pattern, i);
+        animation->addSpriteFrameWithName(name);
+    }
+    animation->setDelayPerUnit(kAnimationFrameSeconds);
+    animation->setLoops(1);
+    return eng::RefPtr<eng::Animation>(animation);
+}
+
+void playOn(eng::Sprite* sprite, eng::Animation* animation) {
+    if (!sprite || !animation) return;
+    sprite->stopActionByTag(kShopkeeperAnimationTag);
+    eng::Action* animate = eng::Animate::create(animation);
+    animate->setTag(kShopkeeperAnimationTag);
+    sprite->runAction(animate);
+}
+
+}  // namespace
+
+eng::Scene* ShopScene::scene(int level) {
+    _level = level;
+    eng::Scene* scene = eng::Scene::create();
+    if (ShopScene* layer = ShopScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+ShopScene* ShopScene::create() {
+    auto* layer = new (std::nothrow) ShopScene();
+    if (!layer) return nullptr;
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+int ShopScene::priceOf(int item) const {
+    if (item < kDynamite || item > kPower) return 0;
+    return prices[priceIndex(item)];
+}
+
+bool ShopScene::init() {
+    if (!eng::Layer::init()) return false;
+
+    GlobalConfig::getInstance()->setSceneTag("ShopScene");
+    eng::Director* director = eng::Director::getInstance();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    selectedItem = -1;
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    store->setIntegerForKey(kLastVisit, _level);
+    AdvertisementWrapper::setAdmobBannerVisible(false);
+
+    shopMenu = eng::Menu::create();
+    shopMenu->setPosition(0, 0);
+    addChild(shopMenu, 2);
+    frameCache = eng::SpriteFrameCache::getInstance();
+    frameCache->addSpriteFramesWithFile("Graphics/image_hud_1.plist");
+    frameCache->addSpriteFramesWithFile("Graphics/image_shopkeeper.plist");
+    const eng::Vec2 centre = menus::visibleCentre(visibleSize, visibleOrigin);
+    eng::Sprite* background = eng::Sprite::create("Graphics/shop_bg.png");
+    background->setPosition(centre);
+
+    for (int item = kDynamite; item <= kPower; ++item) prices[priceIndex(item)] = kItems[item - 1].price;
+    coins = store->getIntegerForKey(kCurrentCoin, 0);
+    dynamiteCount = store->getIntegerForKey(kCurrentDynamite, 0);
+    timeCount = store->getIntegerForKey(kCurrentTime, 0);
+    lampCount = store->getIntegerForKey(kCurrentLamp, 0);
+    for (bool& bought : boughtThisVisit) bought = false;
+
+    initAnimation();
+    initObject();
+
+    updateShop();
+    setKeyboardEnabled(true);
+    addChild(background, 0);
+    return true;
+}
+
+void ShopScene::initAnimation() {
+    idleAnimation = makeAnimation("shop_character_%d.png", 5);
+    boredAnimation = makeAnimation("shop_character_boring_%d.png", 6);
+    happyAnimation = makeAnimation("shop_character_happy_%d.png", 5);
+}
+
+void ShopScene::initObject() {
+    const eng::Vec2 centre = menus::visibleCentre(visibleSize, visibleOrigin);
+    const float cx = centre.x, cy = centre.y;
+    auto button = [this](const char* frame, void (ShopScene::*callback)(eng::Ref*)) {
+        return CustomMenuItemSprite::create(menus::frameSprite(frame), menus::frameSprite(frame),
+                                            this, callback);
+    };
+
+    CustomMenuItemSprite* play = button("shop_play.png", &ShopScene::menuPlayCallback);
+    play->setPosition(cx + 480, cy - 250);
+    shopMenu->addChild(play);
+    CustomMenuItemSprite* back = button("backtarget.png", &ShopScene::menuLevelCallback);
+    back->setPosition(cx + 350, cy - 250);
+    shopMenu->addChild(back);
+
+    eng::Sprite* coinBar = menus::frameSprite("coin_bar.png");
+    coinBar->setAnchorPoint({1, 1});
+    coinBar->setPosition(visibleOrigin.x + visibleSize.width - 20,
+                         visibleOrigin.y + visibleSize.height - 20);
+    addChild(coinBar, 1);
+    coinLabel = eng::Label::createWithTTF("", menus::kFont, 30, eng::Size::ZERO,
+                                          eng::TextHAlignment::CENTER);
+    coinLabel->setAnchorPoint({0.5f, 0.5f});
+    coinLabel->setPosition(coinBar->getContentSize().width / 2,
+                           coinBar->getContentSize().height / 2 + 1);
+    coinBar->addChild(coinLabel, 1);
+
+    struct StockIcon { const char* frame; float x, y; };
+    const StockIcon stockIcons[3] = {{"item_dynamite.png", 220, -75},
+                                     {"item_time.png", 135, -35},
+                                     {"item_miner_lamp.png", 80, 20}};
+    for (int i = 0; i < 3; ++i) {
+        eng::Sprite* icon = menus::frameSprite(stockIcons[i].frame);
+        icon->setPosition(cx + stockIcons[i].x, cy + stockIcons[i].y);
+        icon->setScale(0.7f);
+        addChild(icon, 1);
+        stockLabels[i] = menus::label("x0", 20);
+        stockLabels[i]->setAnchorPoint({0.5f, 0});
+        stockLabels[i]->setPosition(icon->getContentSize().width / 2, -25);
+        icon->addChild(stockLabels[i], 1);
+    }
+
+    shopkeeper = menus::frameSprite("shop_character_1.png");
+    shopkeeper->setScale(1.7f);
+    shopkeeper->setAnchorPoint({0.5f, 0.5f});
+    shopkeeper->setPosition(cx + 350, cy + 60);
+    addChild(shopkeeper, 1);
+    playOn(shopkeeper, idleAnimation);
+
+    infoPanel = eng::Sprite::create("Graphics/thongbao.png");
+    infoPanel->setAnchorPoint({0, 0});
+    infoPanel->setPosition(20, 0);
+    addChild(infoPanel, 1);
+    const eng::Size panel = infoPanel->getContentSize();
+    std::snprintf(infoText, sizeof infoText, "%s", kIdleText);
+    infoLabel = eng::Label::createWithTTF(infoText, menus::kFont, 22,
+                                          eng::Size(panel.width - 50, 0), eng::TextHAlignment::LEFT,
+                                          eng::TextVAlignment::TOP);
+    infoLabel->setAnchorPoint({0, 1});
+    infoLabel->setPosition(30, panel.height / 2 + 60);
+    infoPanel->addChild(infoLabel, 1);
+
+    eng::Menu* panelMenu = eng::Menu::create();
+    panelMenu->setPosition(0, 0);
+    infoPanel->addChild(panelMenu, 1);
+    buyButton = button("shop_button_buy.png", &ShopScene::menuBuyCallback);
+    buyButton->setScale(1.5f);
+    buyButton->setAnchorPoint({1, 0});
+    buyButton->setPosition(panel.width - 200, 10);
+    buyButton->setVisible(false);
+    panelMenu->addChild(buyButton);
+    cancelButton = button("shop_button_cancel.png", &ShopScene::menuCancelCallback);
+    cancelButton->setScale(1.5f);
+    cancelButton->setAnchorPoint({1, 0});
+    cancelButton->setPosition(panel.width - 30, 10);
+    cancelButton->setVisible(false);
+    panelMenu->addChild(cancelButton);
+
+    using Callback = void (ShopScene::*)(eng::Ref*);
+    const Callback callbacks[kItemCount] = {
+        &ShopScene::menuItemDynamiteCallback, &ShopScene::menuItemLampCallback,
+        &ShopScene::menuItemTimeCallback,     &ShopScene::menuBookRockCallback,
+        &ShopScene::menuBookGoldCallback,     &ShopScene::menuBookGemsCallback,
+        &ShopScene::menuItemLuckCallback,     &ShopScene::menuItemPowerCallback};
+    for (int item = kDynamite; item <= kPower; ++item) {
+        const ItemInfo& info = kItems[item - 1];
+        CustomMenuItemSprite* itemButton = button(info.buttonFrame, callbacks[item - 1]);
+        if (item == kLamp) itemButton->setScale(0.9f);
+        itemButton->setPosition(cx + info.buttonX, cy + info.buttonY);
+        shopMenu->addChild(itemButton);
+        itemButtons[item - 1] = itemButton;
+
+        eng::Sprite* tag = menus::frameSprite("shop_price_tag.png");
+        tag->setPosition(cx + info.tagX, cy + info.tagY);
+        addChild(tag, 1);
+        char price[16];
+        std::snprintf(price, sizeof price, "%d", info.price);
+        eng::Label* priceLabel = eng::Label::createWithTTF(price, menus::kFont, 14, eng::Size::ZERO,
+                                                           eng::TextHAlignment::CENTER);
+        priceLabel->setAnchorPoint({0.5f, 0.5f});
+        priceLabel->setPosition(tag->getContentSize().width / 2, tag->getContentSize().height / 2 + 1);
+        tag->addChild(priceLabel, 1);
+        if (isOneShotItem(item)) {
+            oneShotTags[item - kFirstOneShotItem] = tag;
+            oneShotTags[kOneShotCount + item - kFirstOneShotItem] = priceLabel;
+        }
+    }
+}
+
+void ShopScene::updateShop() {
+    char text[24];
+    std::snprintf(text, sizeof text, "%d", coins);
+    coinLabel->setString(text);
+    const int counts[3] = {dynamiteCount, timeCount, lampCount};
+    for (int i = 0; i < 3; ++i) {
+        std::snprintf(text, sizeof text, "x%d", counts[i]);
+        stockLabels[i]->setString(text);
+    }
+}
+
+void ShopScene::selectItem(int item) {
+    menus::playEffect(menus::kClickSound);
+    selectedItem = item;
+    const ItemInfo& info = kItems[item - 1];
+    if (coins < priceOf(item)) {
+        infoLabel->setString(info.sorry);
+        buyButton->setVisible(false);
+        cancelButton->setVisible(false);
+    } else {
+        std::snprintf(infoText, sizeof infoText, "%s", info.description);
+        infoLabel->setString(infoText);
+        buyButton->setVisible(true);
+        cancelButton->setVisible(true);
+    }
+    playOn(shopkeeper, idleAnimation);
+}
+
+void ShopScene::menuItemDynamiteCallback(eng::Ref*) { selectItem(kDynamite); }
+void ShopScene::menuItemLampCallback(eng::Ref*) { selectItem(kLamp); }
+void ShopScene::menuItemTimeCallback(eng::Ref*) { selectItem(kTime); }
+void ShopScene::menuBookRockCallback(eng::Ref*) { selectItem(kBookRock); }
+void ShopScene::menuBookGoldCallback(eng::Ref*) { selectItem(kBookGold); }
+void ShopScene::menuBookGemsCallback(eng::Ref*) { selectItem(kBookGems); }
+void ShopScene::menuItemLuckCallback(eng::Ref*) { selectItem(kLuck); }
+void ShopScene::menuItemPowerCallback(eng::Ref*) { selectItem(kPower); }
+
+void ShopScene::menuBuyCallback(eng::Ref*) {
+    menus::playEffect(kBuySound);
+    playOn(shopkeeper, happyAnimation);
+    const int item = selectedItem;
+    const int price = priceOf(item);
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    bool bought = false;
+    if (isStockItem(item) && coins >= price) {
+        int& count = item == kDynamite ? dynamiteCount : item == kLamp ? lampCount : timeCount;
+        coins -= price;
+        count += 1;
+        store->setIntegerForKey(kItems[item - 1].key, count);
+        bought = true;
+    } else if (isOneShotItem(item) && !boughtThisVisit[item - kFirstOneShotItem] && coins >= price) {
+        const int slot = item - kFirstOneShotItem;
+        store->setBoolForKey(kItems[item - 1].key, true);
+        coins -= price;
+        boughtThisVisit[slot] = true;
+        itemButtons[item - 1]->setVisible(false);
+        oneShotTags[slot]->setVisible(false);
+        oneShotTags[kOneShotCount + slot]->setVisible(false);
+        bought = true;
+    }
+    if (bought) {
+        infoLabel->setString(kThanksText);
+        buyButton->setVisible(false);
+        cancelButton->setVisible(false);
+    }
+    updateShop();
+}
+
+void ShopScene::menuCancelCallback(eng::Ref*) {
+    menus::playEffect(menus::kClickSound);
+    playOn(shopkeeper, boredAnimation);
+    buyButton->setVisible(false);
+    cancelButton->setVisible(false);
+    std::snprintf(infoText, sizeof infoText, "%s", kIdleText);
+    infoLabel->setString(infoText);
+}
+
+void ShopScene::menuPlayCallback(eng::Ref*) {
+    menus::playEffect(menus::kClickSound);
+    menus::playEffect(menus::kStartSound);
+    eng::UserDefault::getInstance()->setIntegerForKey(kCurrentCoin, coins);
+    eng::Director::getInstance()->replaceScene(GameScene::scene(_level));
+}
+
+void ShopScene::menuLevelCallback(eng::Ref*) {
+    // The money goes to the store before the map is made: the map reads it
+    // while it is created, and would otherwise show (and act on) the money
+    // from before the purchases.
+    eng::UserDefault::getInstance()->setIntegerForKey(kCurrentCoin, coins);
+    eng::Director::getInstance()->replaceScene(LevelScene::scene());
+}
+
+void ShopScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    if (key == eng::EventKeyboard::KeyCode::KEY_BACK) menuLevelCallback(nullptr);
+}
+
+void ShopScene::onEnter() {
+    eng::Layer::onEnter();
+    eng::TextureCache::getInstance()->removeUnusedTextures();
+}
+
+void ShopScene::onExit() {
+    eng::Layer::onExit();
+    idleAnimation.reset();
+    boredAnimation.reset();
+    happyAnimation.reset();
+    eng::TextureCache::getInstance()->removeAllTextures();
+}

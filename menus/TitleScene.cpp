@@ -1,0 +1,243 @@
+#include "menus/TitleScene.h"
+
+#include <new>
+
+#include "app/GlobalConfig.h"
+#include "app/SettingsKeys.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "engine/storage/UserDefault.h"
+#include "engine/ui/Menu.h"
+#include "menus/LevelScene.h"
+#include "menus/MenuSupport.h"
+#include "platform/AdvertisementWrapper.h"
+#include "widgets/CustomMenuItemSprite.h"
+
+bool TitleScene::firstEntry = false;
+
+namespace {
+constexpr const char* kTitleMusic = "sound/game_music3.wav";
+enum LayerZOrder { kBackgroundZ = 0, kMainMenuZ = 1, kSettingLayerZ = 3 };
+}  // namespace
+
+eng::Scene* TitleScene::scene(bool first) {
+    firstEntry = first;
+    eng::Scene* scene = eng::Scene::create();
+    if (TitleScene* layer = TitleScene::create()) scene->addChild(layer);
+    return scene;
+}
+
+TitleScene* TitleScene::create() {
+    auto* layer = new (std::nothrow) TitleScene();
+    if (!layer) return nullptr;
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool TitleScene::init() {
+    if (!eng::Layer::init()) return false;
+
+    eng::Director* director = eng::Director::getInstance();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    GlobalConfig::getInstance()->setSceneTag("TitleScene");
+    adsLayer = nullptr;
+
+    mainMenu = eng::Menu::create();
+    mainMenu->setPosition(0, 0);
+    addChild(mainMenu, kMainMenuZ);
+    frameCache = eng::SpriteFrameCache::getInstance();
+    frameCache->addSpriteFramesWithFile("Graphics/image_hud_1.plist");
+    eng::Sprite* background = eng::Sprite::create("Graphics/background.png");
+    background->setPosition(menus::visibleCentre(visibleSize, visibleOrigin));
+    addChild(background, kBackgroundZ);
+
+    settingHUD();
+    initHUD();
+    setOption();
+    if (firstEntry) eng::AudioEngine::getInstance()->playBackgroundMusic(kTitleMusic, true);
+
+    addChild(settingLayer, kSettingLayerZ);
+    setKeyboardEnabled(true);
+    return true;
+}
+
+void TitleScene::settingHUD() {
+    const eng::Vec2 centre = menus::visibleCentre(visibleSize, visibleOrigin);
+    settingLayer = eng::Layer::create();
+    settingMenu = eng::Menu::create();
+    settingMenu->setPosition(0, 0);
+
+    eng::Sprite* dimmer = eng::Sprite::create("Graphics/semi_bg.png");
+    dimmer->setPosition(centre);
+    settingLayer->addChild(dimmer, 1);
+
+    settingPanel = eng::Sprite::create("Graphics/setting.png");
+    settingPanel->setPosition(centre.x - visibleSize.width, centre.y);
+    settingLayer->addChild(settingPanel, 2);
+    const float w = settingPanel->getContentSize().width;
+    const float h = settingPanel->getContentSize().height;
+
+    soundButton = CustomMenuItemSprite::create(menus::frameSprite("sound.png"),
+                                               menus::frameSprite("soundoff.png"), this,
+                                               &TitleScene::menuSoundCallback);
+    soundButton->setPosition(w / 2 - 80, h / 2 - 105);
+    settingMenu->addChild(soundButton);
+    musicButton = CustomMenuItemSprite::create(menus::frameSprite("music.png"),
+                                               menus::frameSprite("musicoff.png"), this,
+                                               &TitleScene::menuMusicCallback);
+    musicButton->setPosition(w / 2 + 80, h / 2 - 105);
+    settingMenu->addChild(musicButton);
+
+    CustomMenuItemSprite* close = CustomMenuItemSprite::create(
+        menus::frameSprite("exitsetting.png"), menus::frameSprite("exitsetting.png"), this,
+        &TitleScene::menuCloseCallback);
+    close->setAnchorPoint({0.5f, 0.5f});
+    close->setPosition(w / 2 + 190, h / 2 + 180);
+    settingMenu->addChild(close);
+    CustomMenuItemSprite* more = CustomMenuItemSprite::create(
+        menus::frameSprite("moregame.png"), menus::frameSprite("moregame.png"), this,
+        &TitleScene::menuMoreCallback);
+    more->setPosition(w / 2, h / 2 + 100);
+    settingMenu->addChild(more);
+    CustomMenuItemSprite* rate = CustomMenuItemSprite::create(
+        menus::frameSprite("rate.png"), menus::frameSprite("rate.png"), this,
+        &TitleScene::menuAboutCallback);
+    rate->setPosition(w / 2, h / 2 - 5);
+    settingMenu->addChild(rate);
+
+    settingPanel->addChild(settingMenu, 1);
+    settingLayer->setVisible(false);
+}
+
+void TitleScene::initHUD() {
+    const eng::Vec2 centre = menus::visibleCentre(visibleSize, visibleOrigin);
+    CustomMenuItemSprite* start = CustomMenuItemSprite::create(
+        menus::frameSprite("start.png"), menus::frameSprite("start.png"), this,
+        &TitleScene::menuPlayCallback);
+    start->setAnchorPoint({0.5f, 0.5f});
+    start->setPosition(centre.x + 260, centre.y + 130);
+    mainMenu->addChild(start);
+    CustomMenuItemSprite* option = CustomMenuItemSprite::create(
+        menus::frameSprite("option.png"), menus::frameSprite("option.png"), this,
+        &TitleScene::menuSettingCallback);
+    option->setAnchorPoint({0.5f, 0.5f});
+    option->setPosition(centre.x + 490, centre.y - 250);
+    mainMenu->addChild(option);
+}
+
+void TitleScene::setOption() {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    musicOn = store->getBoolForKey(kMusicEnabled, true);
+    soundOn = store->getBoolForKey(kSoundEnabled, true);
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    musicButton->setNormalImage(menus::frameSprite(musicOn ? "music.png" : "musicoff.png"));
+    audio->setBackgroundMusicVolume(musicOn ? 1.0f : 0.0f);
+    soundButton->setNormalImage(menus::frameSprite(soundOn ? "sound.png" : "soundoff.png"));
+    audio->setEffectsVolume(soundOn ? 1.0f : 0.0f);
+}
+
+void TitleScene::onEnter() {
+    eng::Layer::onEnter();
+    eng::TextureCache::getInstance()->removeUnusedTextures();
+    AdvertisementWrapper::setAdmobBannerVisible(false);
+    // The house-ads layer (launch advertisement) is created here when the host
+    // reports a network. Until the promotion layer exists the screen behaves
+    // as it does offline: nothing is created and the first-entry flag stays.
+}
+
+void TitleScene::onExit() {
+    eng::Layer::onExit();
+    eng::TextureCache::getInstance()->removeAllTextures();
+}
+
+void TitleScene::menuPlayCallback(eng::Ref*) {
+    menus::playEffect(menus::kClickSound);
+    eng::Director::getInstance()->replaceScene(
+        eng::TransitionFade::create(kPlayFadeSeconds, LevelScene::scene()));
+}
+
+void TitleScene::menuSettingCallback(eng::Ref*) {
+    menus::playEffect(menus::kClickSound);
+    settingLayer->setVisible(true);
+    mainMenu->setEnabled(false);
+    const eng::Vec2 centre = menus::visibleCentre(visibleSize, visibleOrigin);
+    settingPanel->stopAllActions();
+    settingPanel->runAction(
+        eng::EaseIn::create(eng::MoveTo::create(kPanelSlideSeconds, centre), kPanelEaseRate));
+}
+
+void TitleScene::menuCloseCallback(eng::Ref*) {
+    menus::playEffect(menus::kClickSound);
+    settingLayer->setVisible(false);
+    // A slide still under way would carry the hidden panel back in.
+    settingPanel->stopAllActions();
+    const eng::Vec2 centre = menus::visibleCentre(visibleSize, visibleOrigin);
+    settingPanel->setPosition(centre.x - visibleSize.width, centre.y);
+    mainMenu->setEnabled(true);
+}
+
+void TitleScene::menuSoundCallback(eng::Ref*) {
+    soundOn = !soundOn;
+    eng::AudioEngine* audio = eng::AudioEngine::getInstance();
+    if (soundOn) {
+        soundButton->setNormalImage(menus::frameSprite("sound.png"));
+        audio->setEffectsVolume(1.0f);
+        menus::playEffect(menus::kClickSound);
+    } else {
+        soundButton->setNormalImage(menus::frameSprite("soundoff.png"));
+        audio->setEffectsVolume(0.0f);
+    }
+    eng::UserDefault::getInstance()->setBoolForKey(kSoundEnabled, soundOn);
+}
+
+void TitleScene::menuMusicCallback(eng::Ref*) {
+    musicOn = !musicOn;
+    // Only the volume changes: the music keeps running underneath and comes
+    // back from where it has got to.
+    musicButton->setNormalImage(menus::frameSprite(musicOn ? "music.png" : "musicoff.png"));
+    eng::AudioEngine::getInstance()->setBackgroundMusicVolume(musicOn ? 1.0f : 0.0f);
+    menus::playEffect(menus::kClickSound);
+    eng::UserDefault::getInstance()->setBoolForKey(kMusicEnabled, musicOn);
+}
+
+void TitleScene::menuMoreCallback(eng::Ref*) {
+    menus::playEffect(menus::kClickSound);
+    // The more-apps screen is pushed here once the promotion screens exist.
+}
+
+void TitleScene::menuAboutCallback(eng::Ref*) {
+    menus::playEffect(menus::kClickSound);
+    AdvertisementWrapper::showRateScreen();
+}
+
+void TitleScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (isSettingOpen()) {
+        menuCloseCallback(nullptr);
+        return;
+    }
+    // A showing launch advertisement is closed first, once the house-ads layer
+    // exists (see onEnter).
+    quit();
+}
+
+void TitleScene::quit() {
+    eng::Director::getInstance()->end();
+    // Closing the store makes sure every write of this session is on disk
+    // before the process goes.
+    eng::UserDefault::getInstance()->flush();
+    eng::UserDefault::destroyInstance();
+}
+
+bool TitleScene::isSettingOpen() const { return settingLayer && settingLayer->isVisible(); }
