@@ -2,6 +2,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace eng {
 
@@ -22,6 +23,8 @@ public:
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // nullptr and a log line naming the frame when unknown.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
+    // nullptr without a log line (for callers that probe).
+    SpriteFrame* findSpriteFrame(const std::string& name) const;
     void removeUnusedSpriteFrames();
     void removeSpriteFrames();
     size_t getFrameCount() const { return frames_.size(); }
@@ -31,6 +34,7 @@ private:
     ~SpriteFrameCache();
     std::unordered_map<std::string, SpriteFrame*> frames_;
     std::unordered_set<std::string> loadedFiles_;
+    std::unordered_map<std::string, std::vector<std::string>> framesOfFile_;
 };
 
 }  // namespace eng

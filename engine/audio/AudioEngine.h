@@ -62,11 +62,14 @@ public:
 private:
     AudioEngine();
     ~AudioEngine();
+    AudioBackend& ensureBackend();
     std::unique_ptr<AudioBackend> backend_;
     float effectsVolume_ = 1, musicVolume_ = 1;
 };
 
 // SDL_mixer backend; falls back to silence (log line) when no device opens.
 std::unique_ptr<AudioBackend> createMixerAudioBackend();
+// Plays nothing (the headless front end without --realtime).
+std::unique_ptr<AudioBackend> createSilentAudioBackend();
 
 }  // namespace eng

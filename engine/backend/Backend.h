@@ -21,6 +21,9 @@ public:
     // Writes the last drawn frame as PNG; false (and a log line) on failure.
     virtual bool saveScreenshot(const std::string& path) = 0;
     virtual bool isHeadless() const = 0;
+    // One pixel of the last drawn frame, in target pixels (origin top left);
+    // false when the backend cannot read back or the point is outside.
+    virtual bool readPixel(int x, int y, Color4B* out) { (void)x; (void)y; (void)out; return false; }
 };
 
 }  // namespace eng

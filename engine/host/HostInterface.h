@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ private:
     std::map<std::pair<std::string, std::string>, Function> functions_;
 };
 
-// Records every call; answers from a table of canned results (tests).
+// Records every call; answers from a table of canned results (tests). A void
+// method without an answer counts as present (returns none()); any other
+// method without an answer is missing. markMissing makes a method absent.
 class RecordingHost : public HostInterface {
 public:
     struct Call {
@@ -63,16 +66,19 @@ public:
         std::vector<HostValue> args;
     };
     void answer(const std::string& name, const std::string& signature, HostValue result);
+    void markMissing(const std::string& name, const std::string& signature);
     bool hasStaticMethod(const std::string& classPath, const std::string& name,
                          const std::string& signature) override;
     std::optional<HostValue> callStatic(const std::string& classPath, const std::string& name,
                                         const std::string& signature,
                                         const std::vector<HostValue>& args) override;
     const std::vector<Call>& calls() const { return calls_; }
+    std::vector<Call> callsOf(const std::string& name) const;
     void clear() { calls_.clear(); }
 
 private:
     std::map<std::pair<std::string, std::string>, HostValue> answers_;
+    std::set<std::pair<std::string, std::string>> missing_;
     std::vector<Call> calls_;
 };
 

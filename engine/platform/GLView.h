@@ -30,7 +30,9 @@ public:
     // Pumps window events into the event dispatcher; false when the window was closed.
     bool pollEvents();
     void present();
+    // After end() the view polls as closed and presents nothing.
     void end();
+    bool isEnded() const { return ended_; }
 
 protected:
     GLView() = default;
@@ -38,6 +40,7 @@ protected:
     std::unique_ptr<Backend> backend_;
     std::string title_;
     Size designSize_{1136, 640};
+    bool ended_ = false;
 };
 
 }  // namespace eng

@@ -1,7 +1,10 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/render/Sprite.h"
+
+typedef struct _TTF_Font TTF_Font;
 
 namespace eng {
 
@@ -49,6 +52,9 @@ protected:
     Label() = default;
     ~Label() override;
     void markDirty() { dirty_ = true; }
+    // Lines and content size now; the texture waits for the next draw.
+    void relayout();
+    TTF_Font* font() const;
     std::string text_;
     std::string fontPath_;
     float fontSize_ = 12;
@@ -60,6 +66,9 @@ protected:
     int outlineSize_ = 0;
     bool dirty_ = true;
     Texture2D* texture_ = nullptr;  // retained
+    std::vector<std::string> lines_;
+    std::vector<int> lineWidths_;
+    int lineSkip_ = 0;
 };
 
 }  // namespace eng

@@ -15,7 +15,7 @@ enum class BlendMode : uint8_t { ALPHA, ADDITIVE, NONE };
 struct Vertex {
     float x, y;        // design units
     uint8_t r, g, b, a;
-    float u, v;
+    float u, v;        // 0..1 across the texture, v down
 };
 
 // Where batched geometry ends up: the SDL renderer in the game, a counting
@@ -55,6 +55,7 @@ public:
     const Stats& currentStats() const { return stats_; }
 
 private:
+    void ensureIndices(size_t quads);
     RenderTarget* target_;
     Texture2D* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::ALPHA;

@@ -1,9 +1,12 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
+struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace eng {
@@ -22,6 +25,11 @@ public:
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::string& getPath() const { return path_; }
     SDL_Texture* getNativeTexture() const { return native_; }
+    // The native texture for the current renderer, rebuilt from the source
+    // when the renderer is new or was reset; nullptr without a renderer.
+    SDL_Texture* getNativeTextureForDrawing();
+    // Frees the native texture if it was made on renderer (any when nullptr).
+    void dropNative(SDL_Renderer* renderer);
     // Rebuilds the native texture from its source (device reset).
     bool reload();
     // Number of textures created since start; tests count label re-renders.
@@ -30,9 +38,13 @@ public:
 protected:
     Texture2D() = default;
     ~Texture2D() override;
+    bool upload(const uint8_t* rgba);
     SDL_Texture* native_ = nullptr;
+    SDL_Renderer* nativeOwner_ = nullptr;
     int width_ = 0, height_ = 0;
     std::string path_;
+    std::vector<uint8_t> pixels_;  // the source when there is no file
+    bool reloadFailed_ = false;
 };
 
 }  // namespace eng

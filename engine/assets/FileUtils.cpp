@@ -1,0 +1,219 @@
+#include "engine/assets/FileUtils.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "engine/assets/PlistReader.h"
+#include "engine/base/Log.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string withSlash(std::string path) {
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path;
+}
+
+bool isRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool readWholeFile(const std::string& path, std::string& out) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+std::string defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (xdg && *xdg == '/') {
+        base = withSlash(xdg);
+    } else {
+        const char* home = std::getenv("HOME");
+        base = withSlash(home && *home ? home : "/tmp") + ".local/share/";
+    }
+    return base + "claw-quarry/";
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils instance;
+    return &instance;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    searchPaths_.clear();
+    for (const auto& p : paths) addSearchPath(p);
+}
+
+void FileUtils::addSearchPath(const std::string& path) {
+    if (path.empty()) return;
+    searchPaths_.push_back(withSlash(path));
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) const {
+    return !path.empty() && path[0] == '/';
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    if (isAbsolutePath(name)) return name;
+    for (const auto& dir : searchPaths_) {
+        std::string candidate = dir + name;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    if (searchPaths_.empty() && isRegularFile(name)) return name;
+    return "";
+}
+
+bool FileUtils::isFileExist(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    return !full.empty() && isRegularFile(full);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    std::string out;
+    if (full.empty()) {
+        log("File %s not found", name.c_str());
+        return out;
+    }
+    if (!readWholeFile(full, out)) {
+        log("File %s could not be read", full.c_str());
+        out.clear();
+    }
+    return out;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string text = getStringFromFile(name);
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+bool FileUtils::writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const {
+    return writeStringToFile(std::string(data.begin(), data.end()), fullPath);
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
+    // Write beside the target and rename, so a crash never leaves half a file
+    // where a whole one was.
+    std::string temp = fullPath + ".part";
+    std::FILE* f = std::fopen(temp.c_str(), "wb");
+    if (!f) {
+        log("File %s could not be written", fullPath.c_str());
+        return false;
+    }
+    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    ok = (std::fclose(f) == 0) && ok;
+    std::error_code ec;
+    if (ok) fs::rename(temp, fullPath, ec);
+    if (!ok || ec) {
+        fs::remove(temp, ec);
+        log("File %s could not be written", fullPath.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::removeFile(const std::string& fullPath) const {
+    std::error_code ec;
+    return fs::remove(fullPath, ec) && !ec;
+}
+
+bool FileUtils::createDirectory(const std::string& fullPath) const {
+    std::error_code ec;
+    fs::create_directories(fullPath, ec);
+    return fs::is_directory(fullPath, ec);
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) {
+        log("Property list %s not found", name.c_str());
+        return {};
+    }
+    std::string text;
+    if (!readWholeFile(full, text)) {
+        log("Property list %s could not be read", full.c_str());
+        return {};
+    }
+    std::string reason;
+    Value v = parsePlist(text.data(), text.size(), &reason);
+    if (v.isNull()) {
+        log("Property list %s is malformed: %s", full.c_str(), reason.c_str());
+        return {};
+    }
+    if (v.getType() != Value::Type::MAP) {
+        log("Property list %s holds no dictionary", full.c_str());
+        return {};
+    }
+    return std::move(v.asValueMap());
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
+    std::string full = fullPathForFilename(name);
+    if (full.empty()) {
+        log("Property list %s not found", name.c_str());
+        return {};
+    }
+    std::string text;
+    if (!readWholeFile(full, text)) {
+        log("Property list %s could not be read", full.c_str());
+        return {};
+    }
+    std::string reason;
+    Value v = parsePlist(text.data(), text.size(), &reason);
+    if (v.isNull()) {
+        log("Property list %s is malformed: %s", full.c_str(), reason.c_str());
+        return {};
+    }
+    if (v.getType() != Value::Type::VECTOR) {
+        log("Property list %s holds no array", full.c_str());
+        return {};
+    }
+    return std::move(v.asValueVector());
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* data, size_t size) const {
+    std::string reason;
+    Value v = parsePlist(data, size, &reason);
+    if (v.isNull()) {
+        log("Property list data is malformed: %s", reason.c_str());
+        return {};
+    }
+    if (v.getType() != Value::Type::MAP) {
+        log("Property list data holds no dictionary");
+        return {};
+    }
+    return std::move(v.asValueMap());
+}
+
+std::string FileUtils::getWritablePath() const {
+    if (writablePath_.empty()) writablePath_ = defaultWritablePath();
+    std::error_code ec;
+    if (!fs::is_directory(writablePath_, ec)) {
+        fs::create_directories(writablePath_, ec);
+        if (ec) log("Writable directory %s could not be created: %s", writablePath_.c_str(), ec.message().c_str());
+    }
+    return writablePath_;
+}
+
+void FileUtils::setWritablePath(const std::string& path) {
+    writablePath_ = withSlash(path);
+}
+
+}  // namespace eng

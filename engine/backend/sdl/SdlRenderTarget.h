@@ -1,0 +1,38 @@
+#pragma once
+#include <vector>
+
+#include "engine/render/Renderer.h"
+
+struct SDL_Renderer;
+
+namespace eng {
+
+// Draws batched geometry on an SDL renderer, mapping design units (y up) onto
+// the renderer's whole output (y down). Shared by the window and the headless
+// backend. Owns nothing but its buffers; installs the renderer as the device
+// textures are made on for as long as it lives.
+class SdlRenderTarget : public RenderTarget {
+public:
+    explicit SdlRenderTarget(SDL_Renderer* renderer);
+    ~SdlRenderTarget() override;
+    void beginFrame(const Color4B& clearColor) override;
+    void drawGeometry(Texture2D* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
+                      const int* indices, int indexCount) override;
+    void endFrame() override {}
+    void setDesignSize(const Size& designSize) override { designSize_ = designSize; }
+    const Size& getDesignSize() const { return designSize_; }
+    SDL_Renderer* getNativeRenderer() const { return renderer_; }
+
+private:
+    struct NativeVertex {  // laid out as SDL_Vertex
+        float x, y;
+        uint8_t r, g, b, a;
+        float u, v;
+    };
+    SDL_Renderer* renderer_;
+    Size designSize_{1136, 640};
+    float scaleX_ = 1, scaleY_ = 1, pixelHeight_ = 640;
+    std::vector<NativeVertex> buffer_;
+};
+
+}  // namespace eng

@@ -1,0 +1,332 @@
+#include "engine/render/Label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/assets/Image.h"
+#include "engine/base/Log.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kBundledSans = "fonts/arial.ttf";
+// Used when even the bundled font is not on the search path (a test run from
+// a bare directory); the build copies the bundled font from here.
+constexpr const char* kSystemSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+constexpr int kMaxTextureSide = 8192;
+
+// Fonts stay open for the life of the process: a game uses a handful.
+TTF_Font* openFont(const std::string& path, int size) {
+    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static bool initialised = false;
+    if (path.empty() || size <= 0) return nullptr;
+    if (!initialised) {
+        if (TTF_Init() != 0) {
+            log("Label: font system failed to start (%s)", TTF_GetError());
+            return nullptr;
+        }
+        initialised = true;
+    }
+    auto key = std::make_pair(path, size);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(path.c_str(), size);
+    if (!font) log("Label: font %s cannot be opened (%s)", path.c_str(), TTF_GetError());
+    fonts[key] = font;
+    return font;
+}
+
+std::string bundledSans() {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(kBundledSans);
+    if (!full.empty()) return full;
+    return FileUtils::getInstance()->isFileExist(kSystemSans) ? kSystemSans : "";
+}
+
+std::string resolveFont(const std::string& name, bool systemFont) {
+    FileUtils* files = FileUtils::getInstance();
+    std::string full = files->fullPathForFilename(name);
+    if (!full.empty()) return full;
+    if (systemFont) {
+        full = files->fullPathForFilename("fonts/" + name + ".ttf");
+        if (!full.empty()) return full;
+        return bundledSans();
+    }
+    log("Label: font %s not found; using the bundled sans font", name.c_str());
+    return bundledSans();
+}
+
+int textWidth(TTF_Font* font, const std::string& text) {
+    int w = 0, h = 0;
+    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+// Length of the UTF-8 sequence starting with byte c.
+size_t utf8Length(unsigned char c) {
+    if (c < 0x80) return 1;
+    if ((c >> 5) == 0x6) return 2;
+    if ((c >> 4) == 0xe) return 3;
+    if ((c >> 3) == 0x1e) return 4;
+    return 1;
+}
+
+// Greedy word wrap; a word wider than the line is broken between characters.
+void wrapParagraph(TTF_Font* font, const std::string& paragraph, int width, std::vector<std::string>& lines) {
+    if (width <= 0 || textWidth(font, paragraph) <= width) {
+        lines.push_back(paragraph);
+        return;
+    }
+    std::string line;
+    size_t i = 0;
+    while (i < paragraph.size()) {
+        size_t end = paragraph.find(' ', i);
+        if (end == std::string::npos) end = paragraph.size();
+        std::string word = paragraph.substr(i, end - i);
+        std::string candidate = line.empty() ? word : line + " " + word;
+        if (textWidth(font, candidate) <= width) {
+            line = std::move(candidate);
+        } else {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+            if (textWidth(font, word) <= width) {
+                line = word;
+            } else {
+                for (size_t k = 0; k < word.size();) {
+                    size_t n = std::min(utf8Length(static_cast<unsigned char>(word[k])), word.size() - k);
+                    std::string next = line + word.substr(k, n);
+                    if (!line.empty() && textWidth(font, next) > width) {
+                        lines.push_back(line);
+                        line = word.substr(k, n);
+                    } else {
+                        line = std::move(next);
+                    }
+                    k += n;
+                }
+            }
+        }
+        i = end + 1;
+    }
+    if (!line.empty()) lines.push_back(line);
+}
+
+// Straight-alpha "over" of a rendered line onto the label's pixels.
+void composite(std::vector<uint8_t>& dst, int dw, int dh, SDL_Surface* src, int x, int y) {
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(src, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!s) return;
+    SDL_LockSurface(s);
+    for (int sy = 0; sy < s->h; ++sy) {
+        int ty = y + sy;
+        if (ty < 0 || ty >= dh) continue;
+        const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + size_t(sy) * s->pitch;
+        for (int sx = 0; sx < s->w; ++sx) {
+            int tx = x + sx;
+            if (tx < 0 || tx >= dw) continue;
+            const uint8_t* sp = row + sx * 4;
+            uint8_t* dp = &dst[(size_t(ty) * dw + tx) * 4];
+            unsigned sa = sp[3];
+            if (sa == 0) continue;
+            unsigned da = dp[3];
+            unsigned outA = sa + da * (255 - sa) / 255;
+            if (outA == 0) continue;
+            for (int c = 0; c < 3; ++c)
+                dp[c] = uint8_t((sp[c] * sa + dp[c] * da * (255 - sa) / 255) / outA);
+            dp[3] = uint8_t(outA);
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto* label = new Label();
+    label->init();
+    label->text_ = text;
+    label->fontPath_ = resolveFont(fontFile, false);
+    label->fontSize_ = fontSize;
+    label->dimensions_ = dimensions;
+    label->hAlign_ = hAlign;
+    label->vAlign_ = vAlign;
+    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    label->relayout();
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    auto* label = new Label();
+    label->init();
+    label->text_ = text;
+    label->fontPath_ = resolveFont(fontName, true);
+    label->fontSize_ = fontSize;
+    label->dimensions_ = dimensions;
+    label->hAlign_ = hAlign;
+    label->vAlign_ = vAlign;
+    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+    label->relayout();
+    label->autorelease();
+    return label;
+}
+
+Label::~Label() {
+    if (texture_) texture_->release();
+}
+
+void Label::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    relayout();
+}
+
+void Label::setFontSize(float size) {
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    relayout();
+}
+
+void Label::setDimensions(float width, float height) {
+    if (dimensions_ == Size(width, height)) return;
+    dimensions_ = Size(width, height);
+    relayout();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment a) {
+    if (a == hAlign_) return;
+    hAlign_ = a;
+    markDirty();
+}
+
+void Label::setVerticalAlignment(TextVAlignment a) {
+    if (a == vAlign_) return;
+    vAlign_ = a;
+    markDirty();
+}
+
+void Label::setTextColor(const Color4B& color) {
+    if (color == textColor_) return;
+    textColor_ = color;
+    markDirty();
+}
+
+void Label::enableOutline(const Color4B& color, int outlineSize) {
+    outlineSize = std::max(0, outlineSize);
+    if (color == outlineColor_ && outlineSize == outlineSize_) return;
+    outlineColor_ = color;
+    outlineSize_ = outlineSize;
+    relayout();
+}
+
+TTF_Font* Label::font() const { return openFont(fontPath_, int(std::lround(fontSize_))); }
+
+void Label::relayout() {
+    markDirty();
+    lines_.clear();
+    lineWidths_.clear();
+    lineSkip_ = 0;
+    TTF_Font* f = font();
+    if (!f) {
+        setContentSize(Size(std::max(0.0f, dimensions_.width), std::max(0.0f, dimensions_.height)));
+        return;
+    }
+    lineSkip_ = TTF_FontLineSkip(f);
+    int wrapWidth = dimensions_.width > 0 ? int(dimensions_.width) - 2 * outlineSize_ : 0;
+    size_t start = 0;
+    if (!text_.empty()) {
+        while (true) {
+            size_t nl = text_.find('\n', start);
+            wrapParagraph(f, text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
+                          wrapWidth, lines_);
+            if (nl == std::string::npos) break;
+            start = nl + 1;
+        }
+    }
+    int widest = 0;
+    for (const auto& line : lines_) {
+        lineWidths_.push_back(textWidth(f, line));
+        widest = std::max(widest, lineWidths_.back());
+    }
+    float width = text_.empty() ? 0.0f : float(widest + 2 * outlineSize_);
+    float height = float(std::max<size_t>(lines_.size(), 1) * lineSkip_ + 2 * outlineSize_);
+    if (dimensions_.width > 0) width = dimensions_.width;
+    if (dimensions_.height > 0) height = dimensions_.height;
+    setContentSize(Size(width, height));
+}
+
+void Label::updateContent() {
+    if (!dirty_) return;
+    dirty_ = false;
+    if (texture_) {
+        texture_->release();
+        texture_ = nullptr;
+    }
+    TTF_Font* f = font();
+    int w = int(std::ceil(getContentSize().width)), h = int(std::ceil(getContentSize().height));
+    if (!f || text_.empty() || w <= 0 || h <= 0) return;
+    if (w > kMaxTextureSide || h > kMaxTextureSide) {
+        log("Label: text \"%.20s...\" is too large to draw (%dx%d)", text_.c_str(), w, h);
+        return;
+    }
+    std::vector<uint8_t> pixels(size_t(w) * h * 4, 0);
+    int textHeight = int(lines_.size()) * lineSkip_ + 2 * outlineSize_;
+    int top = 0;
+    if (vAlign_ == TextVAlignment::CENTER) top = (h - textHeight) / 2;
+    else if (vAlign_ == TextVAlignment::BOTTOM) top = h - textHeight;
+    SDL_Color fg{textColor_.r, textColor_.g, textColor_.b, textColor_.a};
+    SDL_Color outline{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a};
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].empty()) continue;
+        int lineWidth = lineWidths_[i] + 2 * outlineSize_;
+        int x = 0;
+        if (hAlign_ == TextHAlignment::CENTER) x = (w - lineWidth) / 2;
+        else if (hAlign_ == TextHAlignment::RIGHT) x = w - lineWidth;
+        int y = top + int(i) * lineSkip_;
+        if (outlineSize_ > 0) {
+            TTF_SetFontOutline(f, outlineSize_);
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines_[i].c_str(), outline)) {
+                composite(pixels, w, h, s, x, y);
+                SDL_FreeSurface(s);
+            }
+            TTF_SetFontOutline(f, 0);
+        }
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines_[i].c_str(), fg)) {
+            composite(pixels, w, h, s, x + outlineSize_, y + outlineSize_);
+            SDL_FreeSurface(s);
+        }
+    }
+    Image* image = Image::create();
+    image->retain();
+    if (image->initWithRawData(pixels.data(), w, h)) {
+        texture_ = Texture2D::createWithImage(image);
+        if (texture_) texture_->retain();
+    }
+    image->release();
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
+    if (dirty_) updateContent();
+    if (!texture_) return;
+    float w = float(texture_->getPixelsWide()), h = float(texture_->getPixelsHigh());
+    Color3B color = getDisplayedColor();
+    uint8_t alpha = getDisplayedOpacity();
+    const Vec2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
+    const float u[4] = {0, 1, 0, 1}, v[4] = {1, 1, 0, 0};
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        Vec2 p = worldTransform.apply(corners[i]);
+        quad[i] = {p.x, p.y, color.r, color.g, color.b, alpha, u[i], v[i]};
+    }
+    renderer.addQuad(texture_, BlendMode::ALPHA, quad);
+}
+
+}  // namespace eng

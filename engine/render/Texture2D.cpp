@@ -1,0 +1,120 @@
+#include "engine/render/Texture2D.h"
+
+#include <SDL.h>
+
+#include <unordered_set>
+
+#include "engine/assets/Image.h"
+#include "engine/base/Log.h"
+#include "engine/render/RenderDevice.h"
+
+namespace eng {
+
+namespace {
+SDL_Renderer* gRenderer = nullptr;
+long gCreations = 0;
+
+std::unordered_set<Texture2D*>& liveTextures() {
+    static std::unordered_set<Texture2D*> textures;
+    return textures;
+}
+}  // namespace
+
+namespace renderdevice {
+
+void install(SDL_Renderer* renderer) { gRenderer = renderer; }
+
+void uninstall(SDL_Renderer* renderer) {
+    for (Texture2D* t : liveTextures()) t->dropNative(renderer);
+    if (gRenderer == renderer) gRenderer = nullptr;
+}
+
+SDL_Renderer* current() { return gRenderer; }
+
+void deviceReset() {
+    for (Texture2D* t : liveTextures()) t->dropNative(nullptr);
+}
+
+}  // namespace renderdevice
+
+Texture2D* Texture2D::createWithImage(Image* image, const std::string& sourcePath) {
+    if (!image || image->getWidth() <= 0 || image->getHeight() <= 0) {
+        log("Texture: no picture to make a texture from%s%s", sourcePath.empty() ? "" : ": ", sourcePath.c_str());
+        return nullptr;
+    }
+    auto* texture = new Texture2D();
+    texture->width_ = image->getWidth();
+    texture->height_ = image->getHeight();
+    texture->path_ = sourcePath;
+    // Pictures from files reload from the file; others keep their pixels.
+    if (sourcePath.empty()) texture->pixels_ = image->getData();
+    liveTextures().insert(texture);
+    ++gCreations;
+    texture->upload(image->getData().data());
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D::~Texture2D() {
+    dropNative(nullptr);
+    liveTextures().erase(this);
+}
+
+long Texture2D::creationCount() { return gCreations; }
+
+void Texture2D::dropNative(SDL_Renderer* renderer) {
+    if (!native_) return;
+    if (renderer && nativeOwner_ != renderer) return;
+    SDL_DestroyTexture(native_);
+    native_ = nullptr;
+    nativeOwner_ = nullptr;
+}
+
+bool Texture2D::upload(const uint8_t* rgba) {
+    SDL_Renderer* renderer = gRenderer;
+    if (!renderer || !rgba) return false;
+    dropNative(nullptr);
+    native_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
+    if (!native_) {
+        log("Texture: cannot create %dx%d texture %s (%s)", width_, height_, path_.c_str(), SDL_GetError());
+        return false;
+    }
+    nativeOwner_ = renderer;
+    SDL_UpdateTexture(native_, nullptr, rgba, width_ * 4);
+    SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
+    return true;
+}
+
+bool Texture2D::reload() {
+    if (!path_.empty()) {
+        Image* image = Image::create();
+        image->retain();
+        bool ok = image->initWithImageFile(path_);
+        if (ok && (image->getWidth() != width_ || image->getHeight() != height_)) {
+            log("Texture: %s changed size on reload", path_.c_str());
+        }
+        if (ok) {
+            width_ = image->getWidth();
+            height_ = image->getHeight();
+            ok = upload(image->getData().data());
+        } else {
+            log("Texture: cannot reload %s", path_.c_str());
+        }
+        image->release();
+        return ok;
+    }
+    if (pixels_.empty()) return false;
+    return upload(pixels_.data());
+}
+
+SDL_Texture* Texture2D::getNativeTextureForDrawing() {
+    if (native_ && nativeOwner_ == gRenderer) return native_;
+    if (!gRenderer || reloadFailed_) return nullptr;
+    // First draw on this renderer (the texture was made before it, or the
+    // device was reset): rebuild from the source.
+    if (!reload()) reloadFailed_ = true;
+    return native_;
+}
+
+}  // namespace eng
