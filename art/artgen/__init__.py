@@ -1,0 +1,1 @@
+"""Drawing code for every picture of the game, as SVG text."""

@@ -1,0 +1,233 @@
+"""The miner at his winch, the rope and the four claw pieces.
+
+The miner frame is drawn around the game's anchor: bottom centre of the frame
+at his feet, shown at scale 0.9. The winch drum sits where the game puts the
+claw pivot, 28 units right of and 48 units above that anchor, so the rope
+leaves the drum at the bottom.
+"""
+import math
+
+from .svg import Doc, OUTLINE, circle, ellipse, group, path, poly, rect, shade
+
+MW, MH = 124, 124
+SCALE = 0.9
+PIVOT = (MW / 2 + 28 / SCALE, MH - 48 / SCALE)   # in frame pixels
+DRUM_R = 9
+
+SKIN, SHIRT, OVERALL, BOOT, BEARD, HELMET = "#f5c08a", "#d8402e", "#3f6fb8", "#5a3a22", "#8a4b22", "#ffc928"
+
+
+def limb(x0, y0, x1, y1, x2, y2, colour, width):
+    d = f"M{x0:.1f},{y0:.1f} L{x1:.1f},{y1:.1f} L{x2:.1f},{y2:.1f}"
+    return [path(d, sw=width + 5), path(d, sw=width, stroke=colour)]
+
+
+def arm(sx, sy, a1, a2, l1=15, l2=14, hand=True, colour=SHIRT):
+    """Shoulder at (sx, sy); angles in degrees from straight down, positive toward +x."""
+    ex, ey = sx + l1 * math.sin(math.radians(a1)), sy + l1 * math.cos(math.radians(a1))
+    hx, hy = ex + l2 * math.sin(math.radians(a2)), ey + l2 * math.cos(math.radians(a2))
+    parts = limb(sx, sy, ex, ey, hx, hy, colour, 7)
+    if hand:
+        parts.append(circle(hx, hy, 4.6, fill=SKIN, sw=2.2))
+    return parts, (hx, hy)
+
+
+def reach(sx, sy, tx, ty, l1=15, l2=14, bend=1):
+    """Two-bone arm from the shoulder to a target point; returns the two angles."""
+    dx, dy = tx - sx, ty - sy
+    dist = min(math.hypot(dx, dy), l1 + l2 - 0.01)
+    base = math.degrees(math.atan2(dx, dy))
+    cosk = (l1 * l1 + dist * dist - l2 * l2) / (2 * l1 * dist)
+    k = math.degrees(math.acos(max(-1, min(1, cosk))))
+    a1 = base + bend * k
+    ex, ey = sx + l1 * math.sin(math.radians(a1)), sy + l1 * math.cos(math.radians(a1))
+    a2 = math.degrees(math.atan2(tx - ex, ty - ey))
+    return a1, a2
+
+
+def winch(d, crank):
+    px, py = PIVOT
+    cy = py - DRUM_R
+    parts = []
+    # A-frame stand on the ground
+    parts.append(poly([(px - 12, MH - 2), (px - 3, cy), (px + 3, cy), (px + 12, MH - 2)], fill="none", sw=0))
+    for sx in (-13, 13):
+        parts += limb(px + sx, MH - 2, px + sx * 0.25, cy, px + sx * 0.25, cy, "#9b6a3a", 5)
+    parts.append(rect(px - 16, MH - 8, 32, 6, rx=2, fill="#7b5030", sw=2.5))
+    # drum with rope turns
+    parts.append(rect(px - 13, cy - DRUM_R, 26, 2 * DRUM_R, rx=4, fill=d.linear([(0, "#d9a066"), (0.5, "#b77a3e"), (1, "#7b4e26")]), sw=2.5))
+    for k in range(4):
+        x = px - 9 + k * 6
+        parts.append(path(f"M{x:.1f},{cy - DRUM_R + 1:.1f} l3,{2 * DRUM_R - 2:.1f}", sw=1.6, stroke="#6b4220"))
+    parts.append(circle(px - 13, cy, 4, fill="#8c8c96", sw=2))
+    # crank handle on the near (left) end
+    hx, hy = px - 13 + 11 * math.cos(crank), cy + 11 * math.sin(crank)
+    parts += limb(px - 13, cy, hx, hy, hx, hy, "#9a9aa6", 3.5)
+    parts.append(circle(hx, hy, 3.2, fill="#d84a2e", sw=1.8))
+    return parts, (hx, hy)
+
+
+def miner(pose, i):
+    d = Doc(MW, MH)
+    n = 4
+    t = (i - 1) / n
+    ph = 2 * math.pi * t
+    lean, bob = 0.0, 0.0
+    crank = -math.pi / 2
+    blink = False
+    mouth = "smile"
+    sweat = False
+    if pose == "idle":
+        bob = math.sin(ph) * 1.2
+        blink = i == 3
+    elif pose == "tired":
+        lean, bob = 6, math.sin(ph) * 0.8
+        mouth = "o"
+    elif pose == "pull":
+        crank = -math.pi / 2 + ph
+        lean, bob = 4 + math.sin(ph) * 3, abs(math.sin(ph)) * 1.5
+        mouth = "grit"
+        sweat = i in (2, 3)
+    elif pose == "bomb":
+        lean = (-6, -2, 8, 10)[i - 1]
+        mouth = "grit" if i < 3 else "o"
+    parts_back, parts_front = [], []
+    w_parts, handle = winch(d, crank)
+    cx = MW / 2 - 8          # his body centre (the winch stands to his right)
+    feet = MH - 3
+    hip_y = feet - 30 + bob
+    # legs
+    for dx in (-7, 7):
+        parts_back += limb(cx + dx, hip_y, cx + dx, feet - 14, cx + dx * 1.1, feet - 6, OVERALL, 9)
+        parts_back.append(rect(cx + dx * 1.1 - 7, feet - 9, 14, 8, rx=3, fill=BOOT, sw=2.2))
+    # torso leans around the hips
+    rot = f"rotate({lean:.1f} {cx:.1f} {hip_y:.1f})"
+    torso = []
+    torso.append(path(f"M{cx - 15:.1f},{hip_y + 2:.1f} C{cx - 18:.1f},{hip_y - 20:.1f} {cx - 14:.1f},{hip_y - 34:.1f} {cx:.1f},{hip_y - 35:.1f} "
+                      f"C{cx + 14:.1f},{hip_y - 34:.1f} {cx + 18:.1f},{hip_y - 20:.1f} {cx + 15:.1f},{hip_y + 2:.1f} Z",
+                      fill=d.linear([(0, shade(SHIRT, 0.2)), (1, shade(SHIRT, -0.25))], 0, 0, 1, 0), sw=3))
+    torso.append(path(f"M{cx - 12:.1f},{hip_y + 2:.1f} L{cx - 11:.1f},{hip_y - 16:.1f} L{cx + 11:.1f},{hip_y - 16:.1f} L{cx + 12:.1f},{hip_y + 2:.1f} Z",
+                      fill=OVERALL, sw=2.5))
+    for sx in (-8, 8):
+        torso.append(path(f"M{cx + sx:.1f},{hip_y - 16:.1f} L{cx + sx * 0.9:.1f},{hip_y - 31:.1f}", sw=4, stroke=OVERALL))
+        torso.append(circle(cx + sx, hip_y - 14, 1.8, fill="#ffd23a", stroke="none"))
+    torso.append(rect(cx - 14, hip_y - 2, 28, 5, rx=2, fill="#5a3a22", sw=2))
+    # head
+    hx, hy = cx + 1, hip_y - 47
+    torso.append(circle(hx, hy, 12.5, fill=d.radial([(0, shade(SKIN, 0.3)), (1, shade(SKIN, -0.12))], cx=0.4, cy=0.35), sw=3))
+    # beard
+    torso.append(path(f"M{hx - 12:.1f},{hy + 1:.1f} C{hx - 12:.1f},{hy + 16:.1f} {hx + 12:.1f},{hy + 16:.1f} {hx + 12:.1f},{hy + 1:.1f} "
+                      f"C{hx + 6:.1f},{hy + 6:.1f} {hx - 6:.1f},{hy + 6:.1f} {hx - 12:.1f},{hy + 1:.1f} Z", fill=BEARD, sw=2.5))
+    torso.append(ellipse(hx + 1, hy + 2, 6, 2.8, fill=shade(BEARD, -0.2), stroke=OUTLINE, sw=1.8))  # moustache
+    if mouth == "o":
+        torso.append(ellipse(hx + 1, hy + 8, 2.5, 3, fill="#6b1f1a", sw=1.5))
+    elif mouth == "grit":
+        torso.append(rect(hx - 3, hy + 6, 8, 3.5, rx=1.5, fill="#ffffff", sw=1.5))
+    else:
+        torso.append(path(f"M{hx - 3:.1f},{hy + 7:.1f} q4,3 8,0", sw=1.8))
+    torso.append(circle(hx + 2, hy - 1, 3.4, fill=shade(SKIN, -0.1), sw=1.8))  # nose
+    for ex in (-5, 7):
+        if blink:
+            torso.append(path(f"M{hx + ex - 2.5:.1f},{hy - 5:.1f} l5,0", sw=1.8))
+        else:
+            torso.append(ellipse(hx + ex, hy - 5.5, 2.2, 2.8, fill=OUTLINE, stroke="none"))
+            torso.append(circle(hx + ex - 0.6, hy - 6.5, 0.8, fill="#ffffff", stroke="none"))
+    # helmet with lamp
+    torso.append(path(f"M{hx - 15:.1f},{hy - 8:.1f} C{hx - 14:.1f},{hy - 26:.1f} {hx + 14:.1f},{hy - 26:.1f} {hx + 15:.1f},{hy - 8:.1f} Z",
+                      fill=d.linear([(0, "#fff08a"), (1, "#e0a010")]), sw=3))
+    torso.append(rect(hx - 17, hy - 10, 34, 4.5, rx=2, fill="#e8a814", sw=2.2))
+    torso.append(circle(hx, hy - 17, 4.5, fill="#fffbe0", sw=2))
+    if sweat:
+        torso.append(path(f"M{hx - 14:.1f},{hy - 4:.1f} q-2,4 0,5 q2,-1 0,-5", fill="#9fe0ff", sw=1.2))
+    sh_l, sh_r = (cx - 11, hip_y - 29), (cx + 11, hip_y - 29)
+    # arms, in the torso's rotated frame; the crank hand is computed in world space
+    arm_back, arm_front = [], []
+    if pose in ("idle", "tired", "pull"):
+        # near arm (right shoulder) on the crank handle; undo the lean for the target
+        a = math.radians(-lean)
+        tx, ty = handle[0] - cx, handle[1] - hip_y
+        tx, ty = cx + tx * math.cos(a) - ty * math.sin(a), hip_y + tx * math.sin(a) + ty * math.cos(a)
+        a1, a2 = reach(sh_r[0], sh_r[1], tx, ty, 16, 16, bend=-1)
+        p, _ = arm(sh_r[0], sh_r[1], a1, a2, 16, 16)
+        arm_front += p
+        if pose == "idle":
+            p, _ = arm(sh_l[0], sh_l[1], 20, -10)
+        elif pose == "tired":
+            p, _ = arm(sh_l[0], sh_l[1], -30 + math.sin(ph) * 4, 160)   # shading his eyes, watching the claw
+            p, _ = arm(sh_l[0], sh_l[1], 60, 150)
+        else:
+            a1, a2 = reach(sh_l[0], sh_l[1], tx - 4, ty - 2, 16, 16, bend=-1)
+            p, _ = arm(sh_l[0], sh_l[1], a1, a2, 16, 16)
+        arm_back += p
+    else:  # throwing dynamite
+        angles = ((-150, -170), (-110, -60), (60, 90), (80, 70))[i - 1]
+        p, hand = arm(sh_r[0], sh_r[1], angles[0], angles[1], 16, 15)
+        if i <= 2:
+            stick = group([rect(hand[0] - 3, hand[1] - 12, 6, 14, rx=2, fill="#d8402e", sw=1.8),
+                           circle(hand[0], hand[1] - 15, 2.5, fill="#ffd23a", stroke="#ff6a00", sw=1)])
+            p.insert(0, stick)
+        arm_front += p
+        p, _ = arm(sh_l[0], sh_l[1], (-20, 10, 30, 35)[i - 1], (-40, 10, 60, 80)[i - 1])
+        arm_back += p
+    body = group(arm_back + torso + arm_front, transform=rot)
+    d.add(*w_parts[:-3])   # the stand and drum behind him
+    d.add(*parts_back, body)
+    d.add(*w_parts[-3:])   # crank shaft in front of his hand
+    return d.text()
+
+
+def rope():
+    d = Doc(4, 32)
+    d.add(rect(0, 0, 4, 32, fill="#5b3a1e", stroke="none"))
+    d.add(rect(1, 0, 2, 32, fill="#b98550", stroke="none"))
+    for y in range(0, 32, 6):
+        d.add(path(f"M0.5,{y} L3.5,{y + 3}", sw=1, stroke="#5b3a1e"))
+    return d.text()
+
+
+METAL = "#a9b0bc"
+
+
+def jaw(d, flip):
+    """One claw jaw, hanging from its top corner; flip mirrors it to the left side."""
+    w, h = 30, 50
+    dd = "M4,2 C20,4 28,18 27,32 C26,42 18,48 10,48 L9,42 C15,40 18,34 17,27 C16,18 10,12 3,11 Z"
+    body = path(dd, fill=d.linear([(0, shade(METAL, 0.4)), (1, shade(METAL, -0.35))], 0, 0, 1, 1), sw=2.8)
+    hi = path("M7,5 C17,8 22,16 23,26", stroke="#ffffff", sw=2, opacity=0.6)
+    t = f"translate({w},0) scale(-1,1)" if flip else None
+    return group([body, hi], transform=t)
+
+
+def picker_half(flip):
+    d = Doc(30, 50)
+    d.add(jaw(d, flip))
+    d.add(circle(26 if flip else 4, 4, 3.5, fill="#6b7280", sw=2))
+    return d.text()
+
+
+def picker(open_):
+    w, h = (84, 62) if open_ else (60, 62)
+    d = Doc(w, h)
+    cx = w / 2
+    # the mount ring sits at the top, where the game anchors the claw to the rope
+    spread = 38 if open_ else 10
+    for sgn in (-1, 1):
+        ang = sgn * spread
+        d.add(group([jaw(d, sgn < 0)], transform=f"translate({cx + sgn * 3 - (30 if sgn < 0 else 0):.1f},10) rotate({-ang:.1f} {(30 if sgn < 0 else 0)},0)"))
+    d.add(rect(cx - 10, 3, 20, 12, rx=4, fill=d.linear([(0, "#d5dae2"), (1, "#6b7280")]), sw=2.8))
+    d.add(circle(cx, 9, 3, fill="#3b4250", stroke="none"))
+    return d.text()
+
+
+def frames():
+    out = {}
+    for pat, pose in (("miner_%d.png", "idle"), ("miner_tired_%d.png", "tired"),
+                      ("miner_pulling_%d.png", "pull"), ("miner_bomb_%d.png", "bomb")):
+        for i in range(1, 5):
+            out[pat % i] = (MW, MH, lambda pose=pose, i=i: miner(pose, i))
+    out["rope.png"] = (4, 32, rope)
+    out["picker_close.png"] = (60, 62, lambda: picker(False))
+    out["picker_open.png"] = (84, 62, lambda: picker(True))
+    out["picker_right.png"] = (30, 50, lambda: picker_half(False))
+    out["picker_left.png"] = (30, 50, lambda: picker_half(True))
+    return out

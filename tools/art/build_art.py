@@ -1,0 +1,100 @@
+#!/usr/bin/env python3
+"""Draws every picture of the game and packs the sprite sheets.
+
+    tools/art/build_art.py [--build DIR] [--only TEXT]
+
+Reads art/catalog.json (the one list of sheets, frames and pictures), asks the
+drawing code under art/artgen for each of them, writes the SVG sources to
+DIR/svg, rasterises them with rsvg-convert, packs every sheet with
+sheet_packer and writes the results into resources/. --only renders just the
+frames and pictures whose name contains TEXT (into DIR/png) and packs nothing,
+for quick looks while drawing.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import subprocess
+import sys
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "art"))
+
+from artgen import registry  # noqa: E402
+
+
+def render(svg_text, svg_path, png_path, w, h):
+    os.makedirs(os.path.dirname(svg_path), exist_ok=True)
+    os.makedirs(os.path.dirname(png_path), exist_ok=True)
+    with open(svg_path, "w") as fh:
+        fh.write(svg_text)
+    subprocess.run(["rsvg-convert", "-w", str(w), "-h", str(h), "-o", png_path, svg_path], check=True)
+    return png_path
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default=os.path.join(ROOT, "build", "art"))
+    ap.add_argument("--only", default=None)
+    ap.add_argument("--jobs", type=int, default=4)
+    args = ap.parse_args()
+
+    with open(os.path.join(ROOT, "art", "catalog.json")) as fh:
+        catalog = json.load(fh)
+    frames, pictures = registry.frames(), registry.pictures()
+
+    missing = [n for names in catalog["sheets"].values() for n in names if n not in frames]
+    missing += [p for p in catalog["pictures"] if p not in pictures]
+    if missing and not args.only:
+        sys.exit("no drawing for: " + ", ".join(missing))
+
+    jobs = []  # (svg text producer, svg path, png path, w, h)
+    lists = {}
+    for sheet, names in catalog["sheets"].items():
+        base = os.path.splitext(os.path.basename(sheet))[0]
+        lists[sheet] = []
+        for n in names:
+            if args.only and (args.only not in n or n not in frames):
+                continue
+            w, h, draw = frames[n]
+            svg = os.path.join(args.build, "svg", base, n.replace(".png", ".svg"))
+            png = os.path.join(args.build, "png", base, n)
+            jobs.append((draw, svg, png, w, h))
+            lists[sheet].append((n, png))
+    raw = []
+    for p in catalog["pictures"]:
+        if args.only and (args.only not in p or p not in pictures):
+            continue
+        spec = pictures[p]
+        out = os.path.join(args.build, "png", "single", p) if args.only else os.path.join(ROOT, "resources", p)
+        if spec[0] == "raw":
+            raw.append((spec[1], out))
+            continue
+        w, h, draw = spec
+        jobs.append((draw, os.path.join(args.build, "svg", "single", p.replace(".png", ".svg")), out, w, h))
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
+        futs = [pool.submit(lambda j=j: render(j[0](), j[1], j[2], j[3], j[4])) for j in jobs]
+        for fu in futs:
+            fu.result()
+    for write, out in raw:
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        write(out)
+    print(f"rendered {len(jobs)} pictures")
+    if args.only:
+        return
+
+    packer = os.path.join(args.build, "tools", "sheet_packer")
+    for sheet, entries in lists.items():
+        base = os.path.splitext(os.path.basename(sheet))[0]
+        listfile = os.path.join(args.build, base + ".txt")
+        with open(listfile, "w") as fh:
+            fh.writelines(f"{n}\t{p}\n" for n, p in entries)
+        out_plist = os.path.join(ROOT, "resources", sheet)
+        out_png = os.path.splitext(out_plist)[0] + ".png"
+        os.makedirs(os.path.dirname(out_plist), exist_ok=True)
+        subprocess.run([packer, listfile, out_plist, out_png, "2048"], check=True)
+
+
+if __name__ == "__main__":
+    main()
