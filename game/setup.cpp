@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "app/GlobalConfig.h"
 #include "app/SettingsKeys.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PlistReader.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/assets/Value.h"
@@ -244,11 +246,20 @@ bool GameScene::loadMapData(const char* path) {
         eng::log("Level file %s: not found", path);
         return false;
     }
-    const eng::ValueMap root = files->getValueMapFromFile(path);
-    if (root.empty()) {
-        eng::log("Level file %s: not a readable dictionary property list", path);
+    // Parsed here rather than through the file utilities, so that a broken
+    // file gives one line that says both which level and what is wrong.
+    const std::string text = files->getStringFromFile(path);
+    std::string reason;
+    const eng::Value parsed = eng::parsePlist(text.data(), text.size(), &reason);
+    if (parsed.isNull()) {
+        eng::log("Level file %s: not a readable property list (%s)", path, reason.c_str());
         return false;
     }
+    if (parsed.getType() != eng::Value::Type::MAP) {
+        eng::log("Level file %s: the property list holds no dictionary", path);
+        return false;
+    }
+    const eng::ValueMap& root = parsed.asValueMap();
     const eng::ValueMap* settingsMap = readDictionary(root, "settings", path);
     const eng::ValueMap* objectsMap = readDictionary(root, "objects", path);
     if (!settingsMap || !objectsMap) return false;

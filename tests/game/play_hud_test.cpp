@@ -1,0 +1,190 @@
+#include <string>
+
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "engine/storage/UserDefault.h"
+#include "tests/game/play_fixture.h"
+
+namespace {
+
+using play::FixtureLevel;
+
+class HudTest : public play::PlayFixture {};
+
+TEST_F(HudTest, TheClockReadsMinutesAndSecondsOfWholeSecondsLeft) {
+    GameScene* game = start(5, FixtureLevel{});
+    const struct {
+        float timeLeft;
+        const char* text;
+    } cases[] = {{75.0f, "01:15"}, {59.99f, "00:59"}, {600.0f, "10:00"}, {-0.01f, "00:00"}, {0.5f, "00:00"}};
+    for (const auto& c : cases) {
+        game->timeLeft = c.timeLeft;
+        game->updateHUD(0);
+        EXPECT_EQ(game->timeLabel->getString(), c.text) << c.timeLeft;
+    }
+}
+
+TEST_F(HudTest, TheMoneyLabelShowsZeroUntilTheFirstFrameThenTheDisplayedMoney) {
+    writeLevel(5, FixtureLevel{});
+    eng::Scene* scene = GameScene::scene(5);
+    harness.run(scene);
+    GameScene* game = nullptr;
+    for (eng::Node* child : scene->getChildren())
+        if (auto* g = dynamic_cast<GameScene*>(child)) game = g;
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->moneyLabel->getString(), "0");
+    EXPECT_EQ(game->timeLabel->getString(), "0");
+    game->displayedMoney = 123;
+    harness.step(1);
+    EXPECT_EQ(game->moneyLabel->getString(), "123");
+    EXPECT_EQ(game->timeLabel->getString(), "01:14");  // 75 s less one frame
+}
+
+TEST_F(HudTest, TheTargetLabelShowsTheFirstMoneyTarget) {
+    FixtureLevel level;
+    level.scores[0] = 650;
+    GameScene* game = start(5, level);
+    EXPECT_EQ(game->targetLabel->getString(), "650");
+}
+
+TEST_F(HudTest, StockCountersReadXAndTheStockAndFollowAChangeAtOnce) {
+    eng::UserDefault::getInstance()->setIntegerForKey("CurrentDynamite", 2);
+    eng::UserDefault::getInstance()->setIntegerForKey("CurrentLamp", 11);
+    GameScene* game = start(5, FixtureLevel{});
+    EXPECT_EQ(game->dynamiteCountLabel->getString(), "x2");
+    EXPECT_EQ(game->timeItemCountLabel->getString(), "x0");
+    EXPECT_EQ(game->lampCountLabel->getString(), "x11");
+    game->timeItemCount = 4;
+    game->updateDianamiteDisplay(0);
+    EXPECT_EQ(game->timeItemCountLabel->getString(), "x4");
+    // Counters hang under their buttons.
+    EXPECT_EQ(game->dynamiteCountLabel->getAnchorPoint(), eng::Vec2(0.5f, 0));
+    EXPECT_EQ(game->dynamiteCountLabel->getPositionY(), -43);
+    EXPECT_EQ(game->timeItemCountLabel->getPositionY(), -30);
+    EXPECT_EQ(game->lampCountLabel->getPositionY(), -32);
+}
+
+TEST_F(HudTest, OnlyActivePassiveItemsAreDrawnAtFullOpacity) {
+    eng::UserDefault::getInstance()->setBoolForKey("CurrentRock", true);
+    GameScene* game = start(5, FixtureLevel{});
+    EXPECT_EQ(game->rockBookIcon->getOpacity(), 255);
+    for (eng::Sprite* icon : {game->energyDrinkIcon, game->luckyLeafIcon, game->goldBookIcon, game->gemBookIcon})
+        EXPECT_EQ(icon->getOpacity(), 60);
+    game->energyDrinkActive = true;
+    game->checkItemLeft();
+    EXPECT_EQ(game->energyDrinkIcon->getOpacity(), 255);
+}
+
+TEST_F(HudTest, TheRightHandCellsAndLeftHandCellsSitInOneRow) {
+    GameScene* game = start(5, FixtureLevel{});
+    const float cy = 320 + 200;
+    const struct {
+        eng::Sprite* cell;
+        float x;
+    } cells[] = {{game->dynamiteCell, 568 + 350}, {game->timeItemCell, 568 + 430}, {game->lampCell, 568 + 510},
+                 {game->energyDrinkCell, 568 - 530}, {game->luckyLeafCell, 568 - 450},
+                 {game->rockBookCell, 568 - 370},    {game->goldBookCell, 568 - 290},
+                 {game->gemBookCell, 568 - 210}};
+    for (const auto& c : cells) EXPECT_EQ(c.cell->getPosition(), eng::Vec2(c.x, cy));
+    EXPECT_EQ(game->pointBar->getPosition(), eng::Vec2(310, 600));
+    EXPECT_EQ(game->targetBar->getPosition(), eng::Vec2(120, 600));
+    EXPECT_EQ(game->clockBar->getPosition(), eng::Vec2(1136 - 180, 600));
+    EXPECT_EQ(game->targetItemBar, nullptr);  // not an item-mode level
+}
+
+// Layout tests use frames of known size instead of the art: the sheets are
+// loaded first (a loaded sheet is not read again), then the frames replaced.
+class ItemBarTest : public play::PlayFixture {
+protected:
+    ItemBarTest() {
+        play::preloadSceneSheets();
+        play::registerFrame("target_item_bar.png", 300, 60);
+        for (int k = 1; k <= 4; ++k) play::registerFrame("ic_target_item_" + std::to_string(k) + ".png", 30, 30);
+    }
+    std::vector<float> iconXs(GameScene* game) {
+        return {game->targetItemIcon1->getPositionX(), game->targetItemIcon2->getPositionX(),
+                game->targetItemIcon3->getPositionX(), game->targetItemIcon4->getPositionX()};
+    }
+};
+
+TEST_F(ItemBarTest, IconsAreSpacedByTheNumberOfItemKindsAsked) {
+    const struct {
+        int items[4];
+        std::vector<float> xs;
+    } cases[] = {
+        {{1, 0, 2, 0}, {85, 185, 285, 385}},          // two kinds: unit 75
+        {{1, 1, 1, 1}, {47.5f, 97.5f, 147.5f, 197.5f}},  // four kinds: unit 37.5
+        // No kind asked at all: laid out like four, inside the bar.
+        {{0, 0, 0, 0}, {47.5f, 97.5f, 147.5f, 197.5f}},
+    };
+    for (const auto& c : cases) {
+        FixtureLevel level;
+        level.mode = 1;
+        std::copy(std::begin(c.items), std::end(c.items), level.items);
+        GameScene* game = start(5, level);
+        ASSERT_NE(game->targetItemBar, nullptr);
+        const std::vector<float> xs = iconXs(game);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(xs[k], c.xs[k], 1e-3) << "icon " << k + 1;
+        EXPECT_EQ(game->targetItemIcon1->getPositionY(), 35);
+        EXPECT_EQ(game->targetItemIcon1->getScale(), 1.2f);
+        EXPECT_EQ(game->targetItemBar->getPosition(), eng::Vec2(1136 - 375, 600));
+    }
+}
+
+TEST_F(ItemBarTest, CountersReadCollectedOverRequiredAndKindsWithoutTargetKeepZeroOverZero) {
+    FixtureLevel level;
+    level.mode = 1;
+    level.items[1] = 3;
+    GameScene* game = start(5, level);
+    EXPECT_EQ(game->targetItemKinds, 1);
+    EXPECT_EQ(game->targetItemLabel2->getString(), "0/3");
+    game->itemCount2 = 2;
+    game->itemCount1 = 5;  // no target: its label is left alone
+    game->updateDianamiteDisplay(0);
+    EXPECT_EQ(game->targetItemLabel2->getString(), "2/3");
+    EXPECT_EQ(game->targetItemLabel1->getString(), "0/0");
+    EXPECT_EQ(game->targetItemLabel3->getString(), "0/0");
+    EXPECT_EQ(game->targetItemLabel1->getPositionY(), -21);
+    EXPECT_EQ(game->targetItemLabel3->getPositionY(), -20);
+}
+
+TEST_F(ItemBarTest, ACollectedItemDiamondFliesToItsIconAndCounts) {
+    GameScene* game = start(5, FixtureLevel{});
+    FixtureLevel level;
+    level.mode = 1;
+    level.items[2] = 1;
+    level.objects = {objectAt(Diamond3, belowPivot(game, 120)), objectAt(RockHuge, {300, 60})};
+    game = start(5, level);
+    aimStraightDown(game);
+    const size_t childrenBefore = game->getChildrenCount();
+    shoot();
+    stepUntilSwinging(game);
+    EXPECT_EQ(game->itemCount3, 1);
+    EXPECT_EQ(game->targetItemLabel3->getString(), "1/1");
+    // The flying diamond is the newest child at z 20.
+    eng::Node* flyer = nullptr;
+    for (eng::Node* child : game->getChildren())
+        if (child->getLocalZOrder() == 20 && child != game->summaryLayer) flyer = child;
+    ASSERT_NE(flyer, nullptr);
+    EXPECT_GT(game->getChildrenCount(), childrenBefore);
+    harness.stepSeconds(1.2f);
+    const eng::Vec2 icon = game->targetItemBar->convertToWorldSpace(game->targetItemIcon3->getPosition());
+    EXPECT_NEAR(flyer->getPositionX(), icon.x, 0.5);
+    EXPECT_NEAR(flyer->getPositionY(), icon.y, 0.5);
+    EXPECT_EQ(flyer->getOpacity(), 0);
+    EXPECT_NEAR(flyer->getScale(), 0.7f, 1e-3);
+}
+
+TEST_F(ItemBarTest, OutsideItemModeADiamondCountsWithoutAFlight) {
+    GameScene* game = start(5, FixtureLevel{});
+    FixtureLevel level;
+    level.objects = {objectAt(Diamond1, belowPivot(game, 120)), objectAt(RockHuge, {300, 60})};
+    game = start(5, level);
+    aimStraightDown(game);
+    shoot();
+    stepUntilSwinging(game);
+    EXPECT_EQ(game->itemCount1, 1);
+    EXPECT_EQ(game->money, 600);
+}
+
+}  // namespace
