@@ -51,7 +51,9 @@ bool AdvertisementWrapper::checkDeviceOk() {
 
 std::string AdvertisementWrapper::getRequestParams() {
     const auto result = callHost("getParams", "()Ljava/lang/String;");
-    if (!result || result->kind != HostValue::Kind::STRING) return " ";
+    // The native interface cannot tell a null string from an empty one; both
+    // get the fallback so a promotion request never goes out with no body.
+    if (!result || result->kind != HostValue::Kind::STRING || result->s.empty()) return " ";
     eng::log("%s", result->s.c_str());
     return result->s;
 }

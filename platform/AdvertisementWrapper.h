@@ -30,8 +30,9 @@ public:
     static void showWebScreen(std::string url);
     // "getOpenGLVersion" ()Z; missing: false.
     static bool checkDeviceOk();
-    // "getParams" ()Ljava/lang/String;, logged with "%s". Missing (or no string
-    // returned): a single space, so a promotion request never has an empty body.
+    // "getParams" ()Ljava/lang/String;, logged with "%s". Missing, or no or an
+    // empty string returned: a single space, so a promotion request never has
+    // an empty body.
     static std::string getRequestParams();
     // Least minutes between two full-screen advertisements; asks nobody.
     static float getAdmobFullDelayTime();

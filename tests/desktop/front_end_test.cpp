@@ -130,7 +130,7 @@ TEST_F(FrontEndHeadless, SameSeedAndScriptGiveTheSamePicture) {
     std::ofstream(dir_ + "/script.txt") << "# press and let go on the title screen\n"
                                         << "80 down 568 300\n90 up 568 300\n";
     // Each run on a fresh profile of its own.
-    for (const std::string profile : {std::string("a"), std::string("b")}) {
+    for (const char* profile : {"a", "b"}) {
         const ProgramRun run = runProgram({"--headless", "--frames", "100", "--seed", "1700000000",
                                     "--script", dir_ + "/script.txt", "--data-dir",
                                     dir_ + "/" + profile, "--screenshot",

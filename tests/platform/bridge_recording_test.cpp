@@ -125,6 +125,8 @@ TEST_F(BridgeTest, AnswerOfTheWrongKindCountsAsMissing) {
     host_->answer("getNumberOfSuggestion", "()I", HostValue::ofString("3"));
     EXPECT_FALSE(AdvertisementWrapper::checkNetworkStatus());
     EXPECT_EQ(AdvertisementWrapper::getRequestParams(), " ");
+    host_->answer("getParams", "()Ljava/lang/String;", HostValue::ofString(""));  // a null string
+    EXPECT_EQ(AdvertisementWrapper::getRequestParams(), " ");
     EXPECT_EQ(PlatformUtilsWrapper::getNumberOfSuggest(), 0);
 }
 
