@@ -20,13 +20,14 @@ TEST(ObjectCatalogue, BonusValuesFollowTheBookRules) {
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->objectType, type);
         EXPECT_EQ(o->getScale(), BaseObject::typeInfo(type)->scale);
-        if (type >= GoldSmall && type <= GoldHuge) EXPECT_EQ(o->bonusValue, o->value + 100);
-        if (type >= RockMedium && type <= RockHuge) EXPECT_EQ(o->bonusValue, o->value * 3);
-        if ((type >= Diamond1 && type <= Diamond4) || type == DiamondPlain)
-            EXPECT_EQ(o->bonusValue, o->value * 3 / 2);
+        int expected = o->bonusValue;
+        if (type >= GoldSmall && type <= GoldHuge) expected = o->value + 100;
+        if (type >= RockMedium && type <= RockHuge) expected = o->value * 3;
+        if ((type >= Diamond1 && type <= Diamond4) || type == DiamondPlain) expected = o->value * 3 / 2;
         if ((type >= MouseDiamond1 && type <= MouseDiamond4) || (type >= FishDiamond1 && type <= FishDiamond4))
-            EXPECT_EQ(o->bonusValue, o->value + 300);
-        if (type == MouseDiamond) EXPECT_EQ(o->bonusValue, o->value + 310);
+            expected = o->value + 300;
+        if (type == MouseDiamond) expected = o->value + 310;
+        EXPECT_EQ(o->bonusValue, expected);
         // The reel speed must stay positive, or the claw would never come home.
         EXPECT_LT(o->weight, 5);
     }
