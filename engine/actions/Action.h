@@ -53,14 +53,18 @@ public:
     bool isDone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    float getElapsed() const { return elapsed_; }
-    // Elapsed time past the duration in the last step (carried on by sequences
-    // and repeats).
-    float getOvershoot() const;
+    float getElapsed() const { return static_cast<float>(elapsed_); }
+    // Elapsed time past the duration in the step that finished the action
+    // (carried on by sequences and repeats); 0 while running.
+    float getOvershoot() const { return overshoot_; }
     ActionInterval* clone() const override = 0;
 
 protected:
-    float elapsed_ = 0;
+    // Fraction of the duration that elapsed_ stands for, 1 once done.
+    float progress() const;
+    // Summed in double so that sixty 1/60 s steps make exactly one second.
+    double elapsed_ = 0;
+    float overshoot_ = 0;
     bool firstTick_ = true;
     bool done_ = false;
 };
@@ -102,6 +106,7 @@ public:
     void step(float dt) override;
     void stop() override;
     float getSpeed() const { return speed_; }
+    ActionInterval* getInnerAction() const { return inner_; }
     void setSpeed(float speed) { speed_ = speed; }
 
 protected:

@@ -28,6 +28,8 @@ public:
     // Tears the singleton down (scenes exited and released, caches untouched).
     // Tests call it between cases.
     static void destroyInstance();
+    // The singleton if it exists, without creating one (destructors use it).
+    static Director* peekInstance();
 
     // --- view and coordinates
     void setOpenGLView(GLView* view);
@@ -98,10 +100,23 @@ public:
     void applicationWillEnterForeground();
 
 private:
+    friend class TransitionScene;
     Director();
     ~Director();
+    // Scene commands wait here until the start of the next frame; while a
+    // transition runs only its own "finished" command is served.
+    struct SceneCommand {
+        enum class Kind { RUN, REPLACE, PUSH, POP, FINISH_TRANSITION } kind;
+        Scene* scene;  // retained; nullptr for POP
+    };
+    void queueCommand(SceneCommand::Kind kind, Scene* scene);
     void serveSceneCommands();
-    void setNextScene();
+    void serve(const SceneCommand& command);
+    // Exits outgoing (with clean-up if asked) and enters incoming, or starts
+    // incoming when it is a transition.
+    void setNextScene(Scene* incoming, Scene* outgoing, bool cleanupOutgoing);
+    void finishTransition(Scene* transition);
+    std::vector<SceneCommand> commands_;
 
     GLView* view_ = nullptr;
     Size designSize_{1136, 640};

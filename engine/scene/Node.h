@@ -166,6 +166,7 @@ protected:
 private:
     void detachChild(Node* child, size_t index, bool cleanup);
     void insertChild(Node* child, int z);
+    size_t indexOfChild(const Node* child) const;
 
     Vec2 position_;
     Vec2 anchorPoint_;
@@ -186,6 +187,7 @@ private:
     std::vector<Node*> children_;
     bool childrenNeedSort_ = false;
     bool running_ = false;
+    bool transitionFinished_ = false;
     mutable AffineTransform transform_;
     mutable bool transformDirty_ = true;
 };

@@ -18,15 +18,25 @@ public:
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
 protected:
+    friend class Director;
     TransitionScene();
     ~TransitionScene() override;
-    // Called when the animation is over; swaps in the incoming scene.
+    // Called when the animation is over; the director swaps in the incoming
+    // scene at the start of the next frame.
     void finish();
     virtual void startAnimation() = 0;
+    // progress 0..1 of the whole duration, once per frame.
+    virtual void updateTransition(float progress);
+    // Puts both scenes back as they were before the animation touched them.
+    virtual void restoreScenes();
+    float progress() const;
     Scene* inScene_ = nullptr;
-    Scene* outScene_ = nullptr;
+    Scene* outScene_ = nullptr;    // set by the director when the transition starts
     float durationSeconds_ = 0;
+    float elapsedSeconds_ = 0;
     bool inSceneOnTop_ = true;
+    bool cleanupOutScene_ = true;  // replace / pop: the outgoing scene is done
+    bool finished_ = false;
 };
 
 // Fades the outgoing scene to a colour (black by default), then the incoming
@@ -51,6 +61,9 @@ public:
 
 protected:
     void startAnimation() override;
+    void updateTransition(float progress) override;
+    void restoreScenes() override;
+    float inScaleX_ = 1, outScaleX_ = 1;
 };
 
 }  // namespace eng

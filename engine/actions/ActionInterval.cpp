@@ -1,0 +1,536 @@
+#include "engine/actions/ActionInterval.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Animation.h"
+#include "engine/assets/SpriteFrame.h"
+#include "engine/base/Log.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Node.h"
+
+namespace eng {
+
+namespace {
+template <class T>
+T* finish(T* action, float durationSeconds) {
+    action->initWithDuration(durationSeconds);
+    action->autorelease();
+    return action;
+}
+
+// Time an action leaves unused in the step that completed it: an interval
+// hands on its overshoot, an instant takes no time at all.
+float leftover(FiniteTimeAction* action, float given) {
+    if (auto* interval = dynamic_cast<ActionInterval*>(action)) return interval->getOvershoot();
+    return given;
+}
+
+float lerp(float a, float b, float t) { return a + (b - a) * t; }
+}  // namespace
+
+// --- MoveTo / MoveBy
+
+MoveTo* MoveTo::create(float durationSeconds, const Vec2& position) {
+    auto* a = new MoveTo();
+    a->endPosition_ = position;
+    return finish(a, durationSeconds);
+}
+MoveTo* MoveTo::clone() const { return create(durationSeconds_, endPosition_); }
+void MoveTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    startPosition_ = target->getPosition();
+    delta_ = endPosition_ - startPosition_;
+}
+void MoveTo::update(float t) {
+    if (!target_) return;
+    // The end point exactly, not start + delta, so repeated moves do not drift.
+    target_->setPosition(t >= 1 ? endPosition_ : startPosition_ + delta_ * t);
+}
+
+MoveBy* MoveBy::create(float durationSeconds, const Vec2& delta) {
+    auto* a = new MoveBy();
+    a->delta_ = delta;
+    return finish(a, durationSeconds);
+}
+MoveBy* MoveBy::clone() const { return create(durationSeconds_, delta_); }
+MoveBy* MoveBy::reverse() const { return create(durationSeconds_, -delta_); }
+void MoveBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    startPosition_ = previousPosition_ = target->getPosition();
+}
+void MoveBy::update(float t) {
+    if (!target_) return;
+    // Additive: another action moving the same node in this frame is kept.
+    Vec2 current = target_->getPosition();
+    startPosition_ += current - previousPosition_;
+    Vec2 next = startPosition_ + delta_ * t;
+    target_->setPosition(next);
+    previousPosition_ = next;
+}
+
+// --- ScaleTo / ScaleBy
+
+ScaleTo* ScaleTo::create(float durationSeconds, float scale) { return create(durationSeconds, scale, scale); }
+ScaleTo* ScaleTo::create(float durationSeconds, float scaleX, float scaleY) {
+    auto* a = new ScaleTo();
+    a->endX_ = scaleX;
+    a->endY_ = scaleY;
+    return finish(a, durationSeconds);
+}
+ScaleTo* ScaleTo::clone() const { return create(durationSeconds_, endX_, endY_); }
+void ScaleTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    startX_ = target->getScaleX();
+    startY_ = target->getScaleY();
+}
+void ScaleTo::update(float t) {
+    if (!target_) return;
+    if (t >= 1)
+        target_->setScale(endX_, endY_);
+    else
+        target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
+}
+
+ScaleBy* ScaleBy::create(float durationSeconds, float scale) { return create(durationSeconds, scale, scale); }
+ScaleBy* ScaleBy::create(float durationSeconds, float scaleX, float scaleY) {
+    auto* a = new ScaleBy();
+    a->byX_ = scaleX;
+    a->byY_ = scaleY;
+    return finish(a, durationSeconds);
+}
+ScaleBy* ScaleBy::clone() const { return create(durationSeconds_, byX_, byY_); }
+void ScaleBy::startWithTarget(Node* target) {
+    ScaleTo::startWithTarget(target);
+    endX_ = startX_ * byX_;
+    endY_ = startY_ * byY_;
+}
+
+// --- RotateTo / RotateBy
+
+RotateTo* RotateTo::create(float durationSeconds, float angleDegrees) {
+    auto* a = new RotateTo();
+    a->endAngle_ = angleDegrees;
+    return finish(a, durationSeconds);
+}
+RotateTo* RotateTo::clone() const { return create(durationSeconds_, endAngle_); }
+void RotateTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    // The short way round.
+    startAngle_ = std::fmod(target->getRotation(), 360.0f);
+    deltaAngle_ = endAngle_ - startAngle_;
+    deltaAngle_ = std::fmod(deltaAngle_, 360.0f);
+    if (deltaAngle_ > 180) deltaAngle_ -= 360;
+    if (deltaAngle_ < -180) deltaAngle_ += 360;
+}
+void RotateTo::update(float t) {
+    if (target_) target_->setRotation(startAngle_ + deltaAngle_ * t);
+}
+
+RotateBy* RotateBy::create(float durationSeconds, float deltaAngleDegrees) {
+    auto* a = new RotateBy();
+    a->deltaAngle_ = deltaAngleDegrees;
+    return finish(a, durationSeconds);
+}
+RotateBy* RotateBy::clone() const { return create(durationSeconds_, deltaAngle_); }
+RotateBy* RotateBy::reverse() const { return create(durationSeconds_, -deltaAngle_); }
+void RotateBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    startAngle_ = target->getRotation();
+}
+void RotateBy::update(float t) {
+    if (target_) target_->setRotation(startAngle_ + deltaAngle_ * t);
+}
+
+// --- fades
+
+FadeTo* FadeTo::create(float durationSeconds, uint8_t opacity) {
+    auto* a = new FadeTo();
+    a->toOpacity_ = opacity;
+    return finish(a, durationSeconds);
+}
+FadeTo* FadeTo::clone() const { return create(durationSeconds_, toOpacity_); }
+void FadeTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    fromOpacity_ = target->getOpacity();
+}
+void FadeTo::update(float t) {
+    if (!target_) return;
+    float value = lerp(float(fromOpacity_), float(toOpacity_), std::clamp(t, 0.0f, 1.0f));
+    target_->setOpacity(static_cast<uint8_t>(std::lround(value)));
+}
+
+FadeIn* FadeIn::create(float durationSeconds) {
+    auto* a = new FadeIn();
+    a->toOpacity_ = 255;
+    return finish(a, durationSeconds);
+}
+FadeIn* FadeIn::clone() const { return create(durationSeconds_); }
+
+FadeOut* FadeOut::create(float durationSeconds) {
+    auto* a = new FadeOut();
+    a->toOpacity_ = 0;
+    return finish(a, durationSeconds);
+}
+FadeOut* FadeOut::clone() const { return create(durationSeconds_); }
+
+DelayTime* DelayTime::create(float durationSeconds) { return finish(new DelayTime(), durationSeconds); }
+DelayTime* DelayTime::clone() const { return create(durationSeconds_); }
+
+// --- Sequence
+
+Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* s = new Sequence();
+    float total = 0;
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;  // the trailing nullptr of the variadic form
+        a->retain();
+        s->actions_.push_back(a);
+        total += a->getDuration();
+    }
+    return finish(s, total);
+}
+
+Sequence::~Sequence() {
+    for (FiniteTimeAction* a : actions_) a->release();
+}
+
+Sequence* Sequence::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(actions_.size());
+    for (FiniteTimeAction* a : actions_) copies.push_back(a->clone());
+    return create(copies);
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    current_ = 0;
+    currentStarted_ = false;
+}
+
+void Sequence::step(float dt) {
+    if (done_ || !target_) return;
+    Node* target = target_;
+    firstTick_ = false;
+    float left = std::max(dt, 0.0f);
+    elapsed_ += left;
+    while (current_ < actions_.size()) {
+        FiniteTimeAction* action = actions_[current_];
+        if (!currentStarted_) {
+            action->startWithTarget(target);
+            currentStarted_ = true;
+        }
+        action->step(left);
+        if (!target_) return;  // stopped from inside (a call-back removed the node)
+        if (!action->isDone()) return;
+        left = leftover(action, left);
+        action->stop();
+        ++current_;
+        currentStarted_ = false;
+    }
+    done_ = true;
+    overshoot_ = left;
+}
+
+void Sequence::stop() {
+    if (target_ && currentStarted_ && current_ < actions_.size()) actions_[current_]->stop();
+    currentStarted_ = false;
+    ActionInterval::stop();
+}
+
+// --- Spawn
+
+Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
+    return create(std::vector<FiniteTimeAction*>(actions));
+}
+
+Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+    auto* s = new Spawn();
+    float longest = 0;
+    for (FiniteTimeAction* a : actions) {
+        if (!a) continue;
+        a->retain();
+        s->actions_.push_back(a);
+        longest = std::max(longest, a->getDuration());
+    }
+    s->finished_.assign(s->actions_.size(), false);
+    return finish(s, longest);
+}
+
+Spawn::~Spawn() {
+    for (FiniteTimeAction* a : actions_) a->release();
+}
+
+Spawn* Spawn::clone() const {
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(actions_.size());
+    for (FiniteTimeAction* a : actions_) copies.push_back(a->clone());
+    return create(copies);
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    finished_.assign(actions_.size(), false);
+    for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+}
+
+void Spawn::step(float dt) {
+    if (done_ || !target_) return;
+    firstTick_ = false;
+    float given = std::max(dt, 0.0f);
+    elapsed_ += given;
+    bool all = true;
+    float shortestLeft = given;
+    for (size_t i = 0; i < actions_.size(); ++i) {
+        if (finished_[i]) continue;
+        actions_[i]->step(given);
+        if (!target_) return;
+        if (actions_[i]->isDone()) {
+            finished_[i] = true;
+            shortestLeft = std::min(shortestLeft, leftover(actions_[i], given));
+            actions_[i]->stop();
+        } else {
+            all = false;
+        }
+    }
+    if (all) {
+        done_ = true;
+        // The longest member finished last; its overshoot is the smallest.
+        overshoot_ = shortestLeft;
+    }
+}
+
+void Spawn::stop() {
+    if (target_)
+        for (size_t i = 0; i < actions_.size(); ++i)
+            if (!finished_[i]) actions_[i]->stop();
+    ActionInterval::stop();
+}
+
+// --- Repeat
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    if (!action) {
+        log("Repeat::create: null action");
+        return nullptr;
+    }
+    auto* r = new Repeat();
+    action->retain();
+    r->inner_ = action;
+    r->times_ = times;
+    return finish(r, action->getDuration() * static_cast<float>(times));
+}
+
+Repeat::~Repeat() {
+    if (inner_) inner_->release();
+}
+
+Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    total_ = 0;
+    roundElapsed_ = 0;
+    inner_->startWithTarget(target);
+}
+
+void Repeat::step(float dt) {
+    if (done_ || !target_) return;
+    Node* target = target_;
+    firstTick_ = false;
+    float left = std::max(dt, 0.0f);
+    elapsed_ += left;
+    if (times_ == 0) {
+        done_ = true;
+        overshoot_ = left;
+        return;
+    }
+    // Several rounds may end in one long frame; each round consumes its own
+    // length, so this ends (zero-length rounds are bounded by times_).
+    for (;;) {
+        inner_->step(left);
+        if (!target_) return;
+        if (!inner_->isDone()) return;
+        left = leftover(inner_, left);
+        inner_->stop();
+        if (++total_ >= times_) {
+            done_ = true;
+            overshoot_ = left;
+            return;
+        }
+        inner_->startWithTarget(target);
+    }
+}
+
+void Repeat::stop() {
+    if (target_ && !done_) inner_->stop();
+    ActionInterval::stop();
+}
+
+// --- eases
+
+bool ActionEase::initWithAction(ActionInterval* action) {
+    if (!action) return false;
+    initWithDuration(action->getDuration());
+    action->retain();
+    inner_ = action;
+    return true;
+}
+
+ActionEase::~ActionEase() {
+    if (inner_) inner_->release();
+}
+
+void ActionEase::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void ActionEase::stop() {
+    if (target_) inner_->stop();
+    ActionInterval::stop();
+}
+
+EaseIn* EaseIn::create(ActionInterval* action, float rate) {
+    auto* e = new EaseIn();
+    if (!e->initWithAction(action)) {
+        log("EaseIn::create: null action");
+        e->release();
+        return nullptr;
+    }
+    e->rate_ = rate;
+    e->autorelease();
+    return e;
+}
+EaseIn* EaseIn::clone() const { return create(inner_->clone(), rate_); }
+void EaseIn::update(float t) { inner_->update(t <= 0 ? 0 : t >= 1 ? 1 : std::pow(t, rate_)); }
+
+EaseOut* EaseOut::create(ActionInterval* action, float rate) {
+    auto* e = new EaseOut();
+    if (!e->initWithAction(action)) {
+        log("EaseOut::create: null action");
+        e->release();
+        return nullptr;
+    }
+    e->rate_ = rate;
+    e->autorelease();
+    return e;
+}
+EaseOut* EaseOut::clone() const { return create(inner_->clone(), rate_); }
+void EaseOut::update(float t) {
+    inner_->update(t <= 0 ? 0 : t >= 1 ? 1 : std::pow(t, rate_ != 0 ? 1 / rate_ : 1));
+}
+
+EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
+    auto* e = new EaseElasticOut();
+    if (!e->initWithAction(action)) {
+        log("EaseElasticOut::create: null action");
+        e->release();
+        return nullptr;
+    }
+    e->period_ = period > 0 ? period : 0.3f;
+    e->autorelease();
+    return e;
+}
+EaseElasticOut* EaseElasticOut::clone() const { return create(inner_->clone(), period_); }
+void EaseElasticOut::update(float t) {
+    float value = t;
+    if (t > 0 && t < 1) {
+        float s = period_ / 4;
+        value = std::pow(2.0f, -10 * t) * std::sin((t - s) * 2 * kPi / period_) + 1;
+    } else if (t >= 1) {
+        value = 1;
+    } else {
+        value = 0;
+    }
+    inner_->update(value);
+}
+
+// --- Animate
+
+Animate* Animate::create(Animation* animation) {
+    if (!animation) {
+        log("Animate::create: null animation");
+        return nullptr;
+    }
+    auto* a = new Animate();
+    animation->retain();
+    a->animation_ = animation;
+    const auto& frames = animation->getFrames();
+    float totalUnits = 0;
+    for (const Animation::Frame& f : frames) totalUnits += f.delayUnits;
+    float accumulated = 0;
+    a->splitTimes_.reserve(frames.size());
+    for (const Animation::Frame& f : frames) {
+        a->splitTimes_.push_back(totalUnits > 0 ? accumulated / totalUnits : 0);
+        accumulated += f.delayUnits;
+    }
+    unsigned loops = std::max(1u, animation->getLoops());
+    return finish(a, totalUnits * animation->getDelayPerUnit() * static_cast<float>(loops));
+}
+
+Animate::~Animate() {
+    if (originalFrame_) originalFrame_->release();
+    if (animation_) animation_->release();
+}
+
+// The animation is shared: it is not changed by playing it.
+Animate* Animate::clone() const { return create(animation_); }
+
+void Animate::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    nextFrame_ = 0;
+    executedLoops_ = 0;
+    if (originalFrame_) {
+        originalFrame_->release();
+        originalFrame_ = nullptr;
+    }
+    auto* sprite = dynamic_cast<Sprite*>(target);
+    if (!sprite) {
+        log("Animate: the target is not a sprite; frames are not shown");
+        return;
+    }
+    if (animation_->getRestoreOriginalFrame() && sprite->getSpriteFrame()) {
+        originalFrame_ = sprite->getSpriteFrame();
+        originalFrame_->retain();
+    }
+}
+
+void Animate::stop() {
+    if (target_ && originalFrame_ && animation_->getRestoreOriginalFrame())
+        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(originalFrame_);
+    ActionInterval::stop();
+}
+
+void Animate::update(float t) {
+    auto* sprite = dynamic_cast<Sprite*>(target_);
+    const auto& frames = animation_->getFrames();
+    if (!sprite || frames.empty()) return;
+    unsigned loops = std::max(1u, animation_->getLoops());
+    if (t < 1) {
+        t *= static_cast<float>(loops);
+        unsigned loop = static_cast<unsigned>(t);
+        if (loop > executedLoops_) {
+            nextFrame_ = 0;
+            executedLoops_ = loop;
+        }
+        t -= static_cast<float>(loop);
+    }
+    // A frame begins exactly at its boundary; the slack absorbs float rounding
+    // of elapsed / duration.
+    constexpr float kBoundarySlack = 1e-5f;
+    int show = -1;
+    for (int i = nextFrame_; i < static_cast<int>(frames.size()); ++i) {
+        if (splitTimes_[static_cast<size_t>(i)] > t + kBoundarySlack) break;
+        show = i;
+        nextFrame_ = i + 1;
+    }
+    if (show >= 0 && frames[static_cast<size_t>(show)].spriteFrame)
+        sprite->setSpriteFrame(frames[static_cast<size_t>(show)].spriteFrame);
+}
+
+}  // namespace eng

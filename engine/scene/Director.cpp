@@ -1,0 +1,381 @@
+#include "engine/scene/Director.h"
+
+#include <algorithm>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/scene/Transition.h"
+
+namespace eng {
+
+namespace {
+Director* gInstance = nullptr;
+// More commands than this in one frame means scenes keep asking for each
+// other from their hooks; the rest wait a frame instead of looping here.
+constexpr int kMaxCommandsPerFrame = 16;
+}  // namespace
+
+Director* Director::getInstance() {
+    if (!gInstance) gInstance = new Director();
+    return gInstance;
+}
+
+Director* Director::peekInstance() { return gInstance; }
+
+void Director::destroyInstance() {
+    if (!gInstance) return;
+    delete gInstance;
+    gInstance = nullptr;
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()),
+      ownClock_(std::make_unique<SystemClock>()) {}
+
+Director::~Director() {
+    // Leave the running scene the way a replace would, so exit hooks balance.
+    if (auto* transition = dynamic_cast<TransitionScene*>(runningScene_)) {
+        RefPtr<Scene> keep(transition);
+        if (transition->outScene_ && transition->outScene_->isRunning()) transition->outScene_->onExit();
+        if (transition->inScene_ && transition->inScene_->isRunning()) transition->inScene_->onExit();
+        if (transition->isRunning()) transition->onExit();
+        if (transition->outScene_) transition->outScene_->cleanup();
+        if (transition->inScene_) transition->inScene_->cleanup();
+        transition->cleanup();
+    } else if (runningScene_ && runningScene_->isRunning()) {
+        RefPtr<Scene> keep(runningScene_);
+        runningScene_->onExitTransitionDidStart();
+        runningScene_->onExit();
+    }
+    for (Scene* scene : sceneStack_) scene->cleanup();
+    runningScene_ = nullptr;
+    std::vector<Scene*> stack;
+    stack.swap(sceneStack_);
+    for (Scene* scene : stack) scene->release();
+    std::vector<SceneCommand> commands;
+    commands.swap(commands_);
+    for (SceneCommand& c : commands)
+        if (c.scene) c.scene->release();
+    if (view_) {
+        view_->release();
+        view_ = nullptr;
+    }
+    // Services go one by one; nodes destroyed meanwhile see null services.
+    eventDispatcher_.reset();
+    actionManager_.reset();
+    scheduler_.reset();
+}
+
+// --- view and coordinates
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == view_) return;
+    if (view) view->retain();
+    if (view_) view_->release();
+    view_ = view;
+    if (view_) view_->setDesignResolutionSize(designSize_.width, designSize_.height, policy_);
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+    if (!(width > 0) || !(height > 0)) {
+        log("Director::setDesignResolutionSize: %g x %g is not a size; ignored", double(width), double(height));
+        return;
+    }
+    designSize_ = Size(width, height);
+    policy_ = policy;
+    if (view_) view_->setDesignResolutionSize(width, height, policy);
+}
+
+Size Director::getFrameSize() const { return view_ ? view_->getFrameSize() : designSize_; }
+
+namespace {
+struct Viewport {
+    float scaleX, scaleY, offsetX, offsetY;  // window pixel = offset + design * scale
+};
+
+Viewport viewportFor(const Size& frame, const Size& design, ResolutionPolicy policy) {
+    float sx = frame.width > 0 ? frame.width / design.width : 1;
+    float sy = frame.height > 0 ? frame.height / design.height : 1;
+    if (policy == ResolutionPolicy::SHOW_ALL) sx = sy = std::min(sx, sy);
+    if (policy == ResolutionPolicy::NO_BORDER) sx = sy = std::max(sx, sy);
+    return {sx, sy, (frame.width - design.width * sx) / 2, (frame.height - design.height * sy) / 2};
+}
+}  // namespace
+
+Size Director::getVisibleSize() const {
+    if (policy_ != ResolutionPolicy::NO_BORDER) return designSize_;
+    Size frame = getFrameSize();
+    Viewport v = viewportFor(frame, designSize_, policy_);
+    return {frame.width / v.scaleX, frame.height / v.scaleY};
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    if (policy_ != ResolutionPolicy::NO_BORDER) return Vec2::ZERO;
+    Size visible = getVisibleSize();
+    return {(designSize_.width - visible.width) / 2, (designSize_.height - visible.height) / 2};
+}
+
+Vec2 Director::convertToGL(const Vec2& windowPoint) const {
+    Viewport v = viewportFor(getFrameSize(), designSize_, policy_);
+    float x = (windowPoint.x - v.offsetX) / v.scaleX;
+    float yDown = (windowPoint.y - v.offsetY) / v.scaleY;
+    return {x, designSize_.height - yDown};
+}
+
+Vec2 Director::convertToUI(const Vec2& designPoint) const {
+    Viewport v = viewportFor(getFrameSize(), designSize_, policy_);
+    return {v.offsetX + designPoint.x * v.scaleX, v.offsetY + (designSize_.height - designPoint.y) * v.scaleY};
+}
+
+// --- scenes
+
+void Director::queueCommand(SceneCommand::Kind kind, Scene* scene) {
+    if (scene) scene->retain();
+    commands_.push_back({kind, scene});
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        log("Director::runWithScene: null scene ignored");
+        return;
+    }
+    queueCommand(SceneCommand::Kind::RUN, scene);
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        log("Director::replaceScene: null scene ignored");
+        return;
+    }
+    queueCommand(SceneCommand::Kind::REPLACE, scene);
+}
+
+void Director::pushScene(Scene* scene) {
+    if (!scene) {
+        log("Director::pushScene: null scene ignored");
+        return;
+    }
+    queueCommand(SceneCommand::Kind::PUSH, scene);
+}
+
+void Director::popScene() { queueCommand(SceneCommand::Kind::POP, nullptr); }
+
+bool Director::isInTransition() const { return dynamic_cast<TransitionScene*>(runningScene_) != nullptr; }
+
+void Director::end() { ended_ = true; }
+
+void Director::serveSceneCommands() {
+    if (commands_.empty()) return;
+    int served = 0;
+    if (isInTransition()) {
+        auto it = std::find_if(commands_.begin(), commands_.end(), [&](const SceneCommand& c) {
+            return c.kind == SceneCommand::Kind::FINISH_TRANSITION && c.scene == runningScene_;
+        });
+        if (it == commands_.end()) return;
+        SceneCommand command = *it;
+        commands_.erase(it);
+        serve(command);
+        if (command.scene) command.scene->release();
+        ++served;
+    }
+    while (!commands_.empty() && !isInTransition() && served < kMaxCommandsPerFrame) {
+        SceneCommand command = commands_.front();
+        commands_.erase(commands_.begin());
+        serve(command);
+        if (command.scene) command.scene->release();
+        ++served;
+    }
+}
+
+void Director::serve(const SceneCommand& command) {
+    using Kind = SceneCommand::Kind;
+    Scene* scene = command.scene;
+    switch (command.kind) {
+        case Kind::RUN:
+        case Kind::REPLACE: {
+            if (sceneStack_.empty()) {
+                scene->retain();
+                sceneStack_.push_back(scene);
+                setNextScene(scene, nullptr, false);
+                return;
+            }
+            if (command.kind == Kind::RUN) log("Director::runWithScene: a scene already runs; replacing it");
+            Scene* old = sceneStack_.back();
+            if (old == scene) return;
+            scene->retain();
+            sceneStack_.back() = scene;
+            RefPtr<Scene> keep(old);
+            old->release();
+            setNextScene(scene, old, true);
+            return;
+        }
+        case Kind::PUSH: {
+            if (std::find(sceneStack_.begin(), sceneStack_.end(), scene) != sceneStack_.end()) {
+                log("Director::pushScene: the scene is already on the stack; ignored");
+                return;
+            }
+            Scene* old = sceneStack_.empty() ? nullptr : sceneStack_.back();
+            scene->retain();
+            sceneStack_.push_back(scene);
+            setNextScene(scene, old, false);
+            return;
+        }
+        case Kind::POP: {
+            if (sceneStack_.size() <= 1) {
+                log("Director::popScene: the last scene stays; ignored");
+                return;
+            }
+            RefPtr<Scene> old(sceneStack_.back());
+            sceneStack_.back()->release();
+            sceneStack_.pop_back();
+            setNextScene(sceneStack_.back(), old.get(), true);
+            return;
+        }
+        case Kind::FINISH_TRANSITION:
+            finishTransition(scene);
+            return;
+    }
+}
+
+void Director::setNextScene(Scene* incoming, Scene* outgoing, bool cleanupOutgoing) {
+    sendCleanupToScene_ = cleanupOutgoing;
+    nextScene_ = nullptr;
+    if (auto* transition = dynamic_cast<TransitionScene*>(incoming)) {
+        if (outgoing) outgoing->retain();
+        if (transition->outScene_) transition->outScene_->release();
+        transition->outScene_ = outgoing;
+        transition->cleanupOutScene_ = cleanupOutgoing;
+        // Input is off for the whole transition; whoever held a finger hears a cancel.
+        eventDispatcher_->cancelAllTouches();
+        eventDispatcher_->setEnabled(false);
+        runningScene_ = transition;
+        transition->onEnter();
+        return;
+    }
+    if (outgoing && outgoing->isRunning()) {
+        RefPtr<Scene> keep(outgoing);
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        if (cleanupOutgoing) outgoing->cleanup();
+    }
+    runningScene_ = incoming;
+    incoming->onEnter();
+    incoming->onEnterTransitionDidFinish();
+}
+
+void Director::finishTransition(Scene* scene) {
+    auto* transition = dynamic_cast<TransitionScene*>(scene);
+    if (!transition || transition != runningScene_) return;
+    RefPtr<TransitionScene> keep(transition);
+    Scene* in = transition->inScene_;
+    Scene* out = transition->outScene_;
+    transition->restoreScenes();
+    if (out && out->isRunning()) {
+        RefPtr<Scene> keepOut(out);
+        out->onExit();
+        if (transition->cleanupOutScene_) out->cleanup();
+    }
+    auto slot = std::find(sceneStack_.begin(), sceneStack_.end(), static_cast<Scene*>(transition));
+    if (slot != sceneStack_.end()) {
+        in->retain();
+        *slot = in;
+        transition->release();
+    }
+    runningScene_ = in;
+    transition->onExit();
+    transition->cleanup();
+    eventDispatcher_->setEnabled(true);
+    in->onEnterTransitionDidFinish();
+}
+
+// --- loop
+
+void Director::setAnimationInterval(double intervalSeconds) {
+    if (!(intervalSeconds > 0)) {
+        log("Director::setAnimationInterval: %g is not a frame time; ignored", intervalSeconds);
+        return;
+    }
+    animationInterval_ = intervalSeconds;
+}
+
+void Director::stopAnimation() { animating_ = false; }
+
+void Director::startAnimation() {
+    // The time spent stopped (in the background) is not a frame.
+    if (!animating_) firstFrameAfterStart_ = true;
+    animating_ = true;
+}
+
+void Director::pause() { paused_ = true; }
+
+void Director::resume() {
+    if (paused_) firstFrameAfterStart_ = true;
+    paused_ = false;
+}
+
+void Director::mainLoop() {
+    if (!animating_) return;
+    double now = getClock().nowSeconds();
+    double dt = 0;
+    if (firstFrameAfterStart_) {
+        firstFrameAfterStart_ = false;
+    } else {
+        dt = now - lastFrameSeconds_;
+    }
+    lastFrameSeconds_ = now;
+    mainLoop(static_cast<float>(dt));
+}
+
+void Director::mainLoop(float dt) {
+    if (!animating_) return;
+    if (!(dt > 0)) dt = 0;  // also NaN
+    dt = std::min(dt, maxFrameDelta_);
+    deltaTime_ = dt;
+
+    serveSceneCommands();
+    if (!paused_) {
+        actionManager_->update(dt);
+        scheduler_->update(dt);
+    }
+    if (drawingEnabled_ && renderer_) drawScene();
+    ++totalFrames_;
+    AutoreleasePool::getInstance().clear();
+}
+
+void Director::drawScene() {
+    if (!renderer_) return;
+    renderer_->beginFrame(Color4B(0, 0, 0, 255));
+    if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY);
+    renderer_->endFrame();
+}
+
+// --- services
+
+void Director::setClock(Clock* clock) {
+    clock_ = clock;
+    firstFrameAfterStart_ = true;
+}
+
+Clock& Director::getClock() const { return clock_ ? *clock_ : *ownClock_; }
+
+double Director::getCurrentTimeSeconds() const { return getClock().nowSeconds(); }
+
+void Director::applicationDidEnterBackground() {
+    if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void Director::applicationWillEnterForeground() {
+    firstFrameAfterStart_ = true;
+    if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+}  // namespace eng
