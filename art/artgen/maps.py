@@ -101,8 +101,10 @@ def tile(n):
     d = landscape()
     x0 = (n - 1) * TILE_W
     text = d.text()
-    return text.replace(f'viewBox="0 0 {MAP_W} {TILE_H}"', f'viewBox="{x0} 0 {TILE_W} {TILE_H}"') \
+    head, rest = text.split(">", 1)
+    head = head.replace(f'viewBox="0 0 {MAP_W} {TILE_H}"', f'viewBox="{x0} 0 {TILE_W} {TILE_H}"') \
                .replace(f'width="{MAP_W}"', f'width="{TILE_W}"')
+    return head + ">" + rest
 
 
 def write_levels(path_out):

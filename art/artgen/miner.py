@@ -14,7 +14,7 @@ SCALE = 0.9
 PIVOT = (MW / 2 + 28 / SCALE, MH - 48 / SCALE)   # in frame pixels
 DRUM_R = 9
 
-SKIN, SHIRT, OVERALL, BOOT, BEARD, HELMET = "#f5c08a", "#d8402e", "#3f6fb8", "#5a3a22", "#8a4b22", "#ffc928"
+SKIN, SHIRT, OVERALL, BOOT, BEARD, HELMET = "#ffcf9e", "#d8402e", "#3f6fb8", "#5a3a22", "#c0703a", "#ffc928"
 
 
 def limb(x0, y0, x1, y1, x2, y2, colour, width):
@@ -116,9 +116,9 @@ def miner(pose, i):
     hx, hy = cx + 1, hip_y - 47
     torso.append(circle(hx, hy, 12.5, fill=d.radial([(0, shade(SKIN, 0.3)), (1, shade(SKIN, -0.12))], cx=0.4, cy=0.35), sw=3))
     # beard
-    torso.append(path(f"M{hx - 12:.1f},{hy + 1:.1f} C{hx - 12:.1f},{hy + 16:.1f} {hx + 12:.1f},{hy + 16:.1f} {hx + 12:.1f},{hy + 1:.1f} "
-                      f"C{hx + 6:.1f},{hy + 6:.1f} {hx - 6:.1f},{hy + 6:.1f} {hx - 12:.1f},{hy + 1:.1f} Z", fill=BEARD, sw=2.5))
-    torso.append(ellipse(hx + 1, hy + 2, 6, 2.8, fill=shade(BEARD, -0.2), stroke=OUTLINE, sw=1.8))  # moustache
+    torso.append(path(f"M{hx - 11:.1f},{hy + 4:.1f} C{hx - 10:.1f},{hy + 15:.1f} {hx + 11:.1f},{hy + 15:.1f} {hx + 12:.1f},{hy + 4:.1f} "
+                      f"C{hx + 7:.1f},{hy + 10:.1f} {hx - 6:.1f},{hy + 10:.1f} {hx - 11:.1f},{hy + 4:.1f} Z", fill=BEARD, sw=2.2))
+    torso.append(ellipse(hx + 1, hy + 4, 6.5, 2.6, fill=shade(BEARD, -0.15), stroke=OUTLINE, sw=1.6))  # moustache
     if mouth == "o":
         torso.append(ellipse(hx + 1, hy + 8, 2.5, 3, fill="#6b1f1a", sw=1.5))
     elif mouth == "grit":
@@ -188,34 +188,44 @@ def rope():
 METAL = "#a9b0bc"
 
 
-def jaw(d, flip):
-    """One claw jaw, hanging from its top corner; flip mirrors it to the left side."""
-    w, h = 30, 50
-    dd = "M4,2 C20,4 28,18 27,32 C26,42 18,48 10,48 L9,42 C15,40 18,34 17,27 C16,18 10,12 3,11 Z"
-    body = path(dd, fill=d.linear([(0, shade(METAL, 0.4)), (1, shade(METAL, -0.35))], 0, 0, 1, 1), sw=2.8)
-    hi = path("M7,5 C17,8 22,16 23,26", stroke="#ffffff", sw=2, opacity=0.6)
-    t = f"translate({w},0) scale(-1,1)" if flip else None
-    return group([body, hi], transform=t)
+def hook(points, width=7):
+    """A thick metal claw finger along a smooth line, outlined, with a shine."""
+    from .svg import smooth_open
+    dd = smooth_open(points)
+    return [path(dd, sw=width + 5), path(dd, sw=width, stroke=METAL),
+            path(dd, sw=width * 0.3, stroke="#eef2f8", opacity=0.8, transform="translate(-1,-1)"),
+            circle(points[-1][0], points[-1][1], width * 0.55, fill="#7b8290", sw=2)]
+
+
+def mount(cx, top=1, w=20, h=13):
+    return [rect(cx - w / 2, top, w, h, rx=4, fill="url(#mt)", sw=2.8), circle(cx, top + h / 2, 3, fill="#3b4250", stroke="none")]
+
+
+MOUNT_GRAD = ('<linearGradient id="mt" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#e2e6ee"/>'
+              '<stop offset="1" stop-color="#6b7280"/></linearGradient>')
 
 
 def picker_half(flip):
     d = Doc(30, 50)
-    d.add(jaw(d, flip))
-    d.add(circle(26 if flip else 4, 4, 3.5, fill="#6b7280", sw=2))
+    d.defs.append(MOUNT_GRAD)
+    parts = hook([(6, 6), (20, 14), (25, 28), (19, 40), (11, 44)], 6.5)
+    parts += [rect(0, 0, 12, 11, rx=3, fill="url(#mt)", sw=2.5)]
+    d.add(group(parts, transform="translate(30,0) scale(-1,1)" if flip else None))
     return d.text()
 
 
 def picker(open_):
     w, h = (84, 62) if open_ else (60, 62)
     d = Doc(w, h)
+    d.defs.append(MOUNT_GRAD)
     cx = w / 2
-    # the mount ring sits at the top, where the game anchors the claw to the rope
-    spread = 38 if open_ else 10
-    for sgn in (-1, 1):
-        ang = sgn * spread
-        d.add(group([jaw(d, sgn < 0)], transform=f"translate({cx + sgn * 3 - (30 if sgn < 0 else 0):.1f},10) rotate({-ang:.1f} {(30 if sgn < 0 else 0)},0)"))
-    d.add(rect(cx - 10, 3, 20, 12, rx=4, fill=d.linear([(0, "#d5dae2"), (1, "#6b7280")]), sw=2.8))
-    d.add(circle(cx, 9, 3, fill="#3b4250", stroke="none"))
+    if open_:
+        right = [(cx + 5, 10), (cx + 24, 14), (cx + 36, 28), (cx + 36, 44), (cx + 30, 54)]
+    else:
+        right = [(cx + 4, 11), (cx + 18, 18), (cx + 22, 34), (cx + 15, 48), (cx + 6, 53)]
+    left = [(2 * cx - x, y) for x, y in right]
+    d.add(*hook(left), *hook(right))
+    d.add(*mount(cx))
     return d.text()
 
 
