@@ -1,0 +1,43 @@
+#pragma once
+// A greedy player for the shipped levels, shared by the level checks: it takes
+// the shot with the best money per second, at the claw's own speeds, so that a
+// level it wins in time is one a player can win.
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace levels {
+
+// One object as the game lays it out: its screen position after the shift.
+struct FieldObject {
+    int type = 0;
+    eng::Vec2 pos;
+    bool hidden = false;
+};
+
+struct Catch {
+    int type;
+    double seconds;  // since the level started, when it was paid out
+    int money;       // collected so far
+};
+
+struct GreedyResult {
+    std::optional<double> seconds;  // when target and items were met, if at all
+    std::vector<Catch> catches;
+};
+
+// Geometry of the field the claw works in (design units).
+constexpr float kFieldWidth = 1136;
+constexpr float kFieldHeight = 640;
+constexpr float kSurfaceY = 430;                  // everything below is underground
+constexpr eng::Vec2 kPivot{1136 / 2 - 25 + 33, 640 - 180 + 38};  // the winch
+constexpr float kCreatureWalkMax = 499;           // longest stretch a creature walks
+
+// Plays greedily until money >= target and every item target is met, giving up
+// after budgetSeconds. items maps item kind (1..4) to the count needed.
+GreedyResult playGreedy(const std::vector<FieldObject>& objects, int target,
+                        const std::map<int, int>& items, double budgetSeconds);
+
+}  // namespace levels
