@@ -117,7 +117,8 @@ class Buffer:
 
 
 def tail_of(p):
-    return p["release"] * 1.0 + 0.002
+    # Long enough for the release to fall below the 16-bit floor: no end click.
+    return p["release"] * 2.6 + 0.002
 
 
 def render_tone(buf, p):
@@ -162,7 +163,7 @@ def render_noise(buf, p, rng):
     total = int((dur + tail_of(p)) * RATE)
     lp0 = p["lp"]
     lp1 = p["lp_to"] if p["lp_to"] else lp0
-    y = 0.0
+    y = y2 = 0.0
     hp_state = 0.0
     prev = 0.0
     for i in range(total):
@@ -171,8 +172,10 @@ def render_noise(buf, p, rng):
         cutoff = lp0 * (lp1 / lp0) ** frac
         alpha = 1 - math.exp(-2 * math.pi * cutoff / RATE)
         x = rng.uniform(-1, 1)
+        # Two poles: a gentler, less hissy colour than a single one.
         y += alpha * (x - y)
-        out = y
+        y2 += alpha * (y - y2)
+        out = y2 * 1.4
         if p["hp"]:
             beta = math.exp(-2 * math.pi * p["hp"] / RATE)
             hp_state = beta * (hp_state + out - prev)
@@ -196,10 +199,11 @@ def drum(kind, at, gain, buf, rng):
         render_noise(buf, dict(DEFAULTS, dur=0.025, gain=0.22 * gain, lp=16000, hp=7000,
                                attack=0.0005, decay=0.015, release=0.015, at=at), rng)
     elif kind == "tick":
-        render_noise(buf, dict(DEFAULTS, dur=0.008, gain=0.7 * gain, lp=5000, hp=1500,
-                               attack=0.0003, decay=0.006, release=0.006, at=at), rng)
-        render_tone(buf, dict(DEFAULTS, f=2100, dur=0.01, wave="sine", gain=0.25 * gain,
-                              attack=0.0003, decay=0.006, release=0.005, at=at))
+        # A wooden ratchet click: a dull knock with a little rattle, not a hiss.
+        render_noise(buf, dict(DEFAULTS, dur=0.008, gain=0.6 * gain, lp=3200, hp=700,
+                               attack=0.0004, decay=0.006, release=0.006, at=at), rng)
+        render_tone(buf, dict(DEFAULTS, f=1250, to=900, dur=0.012, wave="tri", gain=0.45 * gain,
+                              attack=0.0004, decay=0.008, release=0.006, at=at))
     else:
         raise ValueError(f"unknown drum {kind!r}")
 
