@@ -142,6 +142,7 @@ void BM_GameStep(benchmark::State& state) {
         state.SkipWithError("the level scene did not start");
         return;
     }
+    int shownLastFrame = 0;
     long allocations = 0, steadyAllocations = 0, steadyFrames = 0, frames = 0, shots = 0, restarts = 0;
     for (auto _ : state) {
         GameScene* game = world.game;
@@ -163,14 +164,18 @@ void BM_GameStep(benchmark::State& state) {
         const bool locked = game->clawLocked;
         const size_t remaining = game->objects.size();
         const BaseObject* hooked = game->grabbedObject;
+        const int shown = game->displayedMoney;
         const long before = gAllocations.load(std::memory_order_relaxed);
         world.frame();
         const long made = gAllocations.load(std::memory_order_relaxed) - before;
         allocations += made;
         ++frames;
+        // The money label follows displayedMoney one frame late (the HUD is
+        // refreshed before the step), so a count-up ends a frame later there.
         const bool steady = clawState == game->clawState && locked == game->clawLocked &&
                             remaining == game->objects.size() && hooked == game->grabbedObject &&
-                            game->displayedMoney == game->money;
+                            shown == game->displayedMoney && shownLastFrame == shown;
+        shownLastFrame = game->displayedMoney;
         if (steady) {
             steadyAllocations += made;
             ++steadyFrames;
