@@ -164,7 +164,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         }
         texture = TextureCache::getInstance()->addImage(texturePath);
         if (!texture) {
-            log("Sprite sheet %s: its texture %s is missing or bad", full.c_str(), texturePath.c_str());
+            log("Sprite sheet %s: its texture %s is missing or bad", full.c_str(),
+                textureName.empty() ? texturePath.c_str() : textureName.c_str());
             return false;
         }
     }

@@ -15,8 +15,9 @@ TextureCache* TextureCache::getInstance() {
 }
 
 Texture2D* TextureCache::addImage(const std::string& fileName) {
-    std::string full = FileUtils::getInstance()->fullPathForFilename(fileName);
-    if (full.empty()) {
+    FileUtils* files = FileUtils::getInstance();
+    std::string full = files->fullPathForFilename(fileName);
+    if (full.empty() || !files->isFileExist(full)) {
         log("Picture %s not found", fileName.c_str());
         return nullptr;
     }

@@ -25,6 +25,9 @@ public:
     virtual bool isBackgroundMusicPlaying() const = 0;
     virtual void setBackgroundMusicVolume(float volume) = 0;
     virtual void preloadEffect(const std::string&) {}
+    // Still sounding (or paused) and not stopped; false for unknown ids.
+    virtual bool isEffectPlaying(int) const { return false; }
+    virtual bool isEffectPaused(int) const { return false; }
 };
 
 // The game's one audio engine. Paths are resource names ("sound/click.wav").
@@ -50,6 +53,8 @@ public:
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
     void preloadEffect(const std::string& path);
+    bool isEffectPlaying(int id) const { return backend_ && backend_->isEffectPlaying(id); }
+    bool isEffectPaused(int id) const { return backend_ && backend_->isEffectPaused(id); }
 
     void playBackgroundMusic(const std::string& path, bool loop = true);
     void pauseBackgroundMusic();

@@ -166,6 +166,16 @@ public:
         return open_ && Mix_PlayingMusic() && !musicPaused_;
     }
 
+    bool isEffectPlaying(int id) const override {
+        int channel = channelOf(id);
+        return channel >= 0 && !slots_[channel].paused;
+    }
+
+    bool isEffectPaused(int id) const override {
+        int channel = channelOf(id);
+        return channel >= 0 && slots_[channel].paused;
+    }
+
     void setBackgroundMusicVolume(float volume) override {
         musicVolume_ = volume;
         if (open_) Mix_VolumeMusic(int(std::lround(volume * MIX_MAX_VOLUME)));

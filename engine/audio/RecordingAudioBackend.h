@@ -36,8 +36,9 @@ public:
     std::vector<std::string> playedEffects() const;
     int countOf(const std::string& op) const;
     void clear() { events_.clear(); }
-    bool isEffectPaused(int id) const;
-    bool isEffectPlaying(int id) const;
+    bool isEffectPaused(int id) const override;
+    // Not stopped and not paused.
+    bool isEffectPlaying(int id) const override;
     float effectsVolume() const { return effectsVolume_; }
     float musicVolume() const { return musicVolume_; }
 

@@ -37,6 +37,15 @@ std::vector<char> parameterKinds(const std::string& signature, char* returnKind)
     return kinds;
 }
 
+// Detaches a thread we attached when that thread ends, as the VM requires.
+struct ThreadDetacher {
+    JavaVM* vm = nullptr;
+    ~ThreadDetacher() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local ThreadDetacher tDetacher;
+
 class JniHost : public HostInterface {
 public:
     explicit JniHost(JavaVM* vm) : vm_(vm) {}
@@ -123,12 +132,11 @@ private:
         JNIEnv* env = nullptr;
         jint rc = vm_->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6);
         if (rc == JNI_EDETACHED) {
-            // Threads attached here stay attached; the engine calls the host
-            // from the main thread only.
             if (vm_->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
                 log("Host: cannot attach this thread to the VM");
                 return nullptr;
             }
+            tDetacher.vm = vm_;
         } else if (rc != JNI_OK) {
             log("Host: no environment for this thread");
             return nullptr;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <cstddef>
 
 #include "engine/render/RenderDevice.h"
@@ -24,6 +25,8 @@ SDL_BlendMode toSdl(BlendMode mode) {
 
 SdlRenderTarget::SdlRenderTarget(SDL_Renderer* renderer) : renderer_(renderer) {
     buffer_.reserve(4096 * 4);
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     renderdevice::install(renderer_);
 }
 
@@ -57,8 +60,21 @@ void SdlRenderTarget::drawGeometry(Texture2D* texture, BlendMode blend, const Ve
         const Vertex& v = vertices[i];
         buffer_[i] = {v.x * scaleX_, pixelHeight_ - v.y * scaleY_, v.r, v.g, v.b, v.a, v.u, v.v};
     }
+    if (software_ && native) keepTurnedQuadsOffTheCopyPath(vertexCount);
     SDL_RenderGeometry(renderer_, native, reinterpret_cast<const SDL_Vertex*>(buffer_.data()), vertexCount, indices,
                        indexCount);
+}
+
+// SDL's software renderer turns two triangles that form an upright rectangle
+// into a plain (possibly flipped) copy, and loses a texture region that is
+// turned 90 degrees (our rotated sheet frames). Moving one corner of such a
+// quad by a hundredth of a pixel keeps it on the exact triangle path.
+void SdlRenderTarget::keepTurnedQuadsOffTheCopyPath(int vertexCount) {
+    for (int q = 0; q + 3 < vertexCount; q += 4) {
+        NativeVertex* v = &buffer_[size_t(q)];
+        float du = v[1].u - v[0].u, dv = v[1].v - v[0].v;
+        if (std::fabs(du) < std::fabs(dv)) v[3].x += 0.01f;
+    }
 }
 
 }  // namespace eng

@@ -29,7 +29,9 @@ private:
         uint8_t r, g, b, a;
         float u, v;
     };
+    void keepTurnedQuadsOffTheCopyPath(int vertexCount);
     SDL_Renderer* renderer_;
+    bool software_ = false;
     Size designSize_{1136, 640};
     float scaleX_ = 1, scaleY_ = 1, pixelHeight_ = 640;
     std::vector<NativeVertex> buffer_;

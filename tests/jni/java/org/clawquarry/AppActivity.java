@@ -45,6 +45,16 @@ public final class AppActivity {
     public static void setNumberOfSuggestion(int n) { suggestions = n; }
 
     // --- read-back for the tests
+    public static void reset() {
+        bannerVisible = false;
+        bannerCalls = 0;
+        fullScreenCalls = 0;
+        suggestions = 0;
+        lastTracked = "";
+        lastWebLink = "(none)";
+        webLinkCalls = 0;
+    }
+
     public static boolean bannerVisible() { return bannerVisible; }
 
     public static int bannerCalls() { return bannerCalls; }

@@ -1,0 +1,365 @@
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "engine/assets/SpriteFrame.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/headless/HeadlessSession.h"
+#include "engine/render/Label.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "tests/engine/media_support.h"
+
+using eng::AffineTransform;
+using eng::BlendMode;
+using eng::Rect;
+using eng::Size;
+using eng::Vec2;
+using eng::Vertex;
+using mediatest::Picture;
+
+namespace {
+
+// Keeps what reached the target, rasterises nothing.
+class CaptureTarget : public eng::RenderTarget {
+public:
+    struct Call {
+        eng::Texture2D* texture;
+        BlendMode blend;
+        std::vector<Vertex> vertices;
+        std::vector<int> indices;
+    };
+    void beginFrame(const eng::Color4B&) override { calls.clear(); ++frames; }
+    void drawGeometry(eng::Texture2D* texture, BlendMode blend, const Vertex* v, int n, const int* idx,
+                      int ni) override {
+        calls.push_back({texture, blend, std::vector<Vertex>(v, v + n), std::vector<int>(idx, idx + ni)});
+    }
+    void endFrame() override {}
+    void setDesignSize(const Size&) override {}
+    std::vector<Call> calls;
+    int frames = 0;
+};
+
+class MediaRender : public mediatest::ScratchTest {
+protected:
+    void SetUp() override {
+        ScratchTest::SetUp();
+        Picture p(64, 32, mediatest::kWhite);
+        ASSERT_TRUE(p.savePng(path("tex.png")));
+        ASSERT_TRUE(p.savePng(path("other.png")));
+        texture_ = eng::TextureCache::getInstance()->addImage("tex.png");
+        other_ = eng::TextureCache::getInstance()->addImage("other.png");
+        ASSERT_NE(texture_, nullptr);
+    }
+    eng::Texture2D* texture_ = nullptr;
+    eng::Texture2D* other_ = nullptr;
+    CaptureTarget target_;
+};
+
+void expectCorner(const Vertex& v, float x, float y, float u, float vv) {
+    EXPECT_NEAR(v.x, x, 1e-4);
+    EXPECT_NEAR(v.y, y, 1e-4);
+    EXPECT_NEAR(v.u, u, 1e-5);
+    EXPECT_NEAR(v.v, vv, 1e-5);
+}
+
+TEST_F(MediaRender, BatchesRunsOfEqualTextureAndBlend) {
+    eng::Renderer renderer(&target_);
+    Vertex q[4] = {};
+    struct Step { eng::Texture2D* tex; BlendMode blend; };
+    const std::vector<Step> steps = {
+        {texture_, BlendMode::ALPHA}, {texture_, BlendMode::ALPHA}, {texture_, BlendMode::ALPHA},
+        {other_, BlendMode::ALPHA},   {other_, BlendMode::ALPHA},   {texture_, BlendMode::ALPHA},
+        {texture_, BlendMode::ADDITIVE}, {nullptr, BlendMode::ALPHA},
+    };
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer.beginFrame();
+        for (const auto& s : steps) renderer.addQuad(s.tex, s.blend, q);
+        renderer.endFrame();
+        ASSERT_EQ(target_.calls.size(), 5u);
+        EXPECT_EQ(renderer.lastFrameStats().drawCalls, 5);
+        EXPECT_EQ(renderer.lastFrameStats().quads, 8);
+        const std::vector<size_t> quadsPerCall = {3, 2, 1, 1, 1};
+        for (size_t i = 0; i < quadsPerCall.size(); ++i) {
+            EXPECT_EQ(target_.calls[i].vertices.size(), quadsPerCall[i] * 4);
+            EXPECT_EQ(target_.calls[i].indices.size(), quadsPerCall[i] * 6);
+        }
+        EXPECT_EQ(target_.calls[4].texture, nullptr);
+        EXPECT_EQ(target_.calls[3].blend, BlendMode::ADDITIVE);
+        // Two triangles per quad over its own four corners.
+        EXPECT_EQ(target_.calls[0].indices, (std::vector<int>{0, 1, 2, 2, 1, 3, 4, 5, 6, 6, 5, 7, 8, 9, 10, 10, 9, 11}));
+    }
+    // An empty frame draws nothing.
+    renderer.beginFrame();
+    renderer.endFrame();
+    EXPECT_EQ(renderer.lastFrameStats().drawCalls, 0);
+}
+
+TEST_F(MediaRender, SpriteQuadsPlaceTrimmedAndRotatedFrames) {
+    eng::Renderer renderer(&target_);
+    struct Case {
+        const char* what;
+        Rect rect;
+        bool rotated;
+        Vec2 offset;
+        Size original;
+        bool flipX;
+        // Expected bl and tr positions, and uv of bl, br, tl, tr.
+        Vec2 bl, tr;
+        float uv[4][2];
+    };
+    const float l = 16.f / 64, r = 26.f / 64, t = 0, b = 6.f / 32;
+    const float rl = 32.f / 64, rr = 40.f / 64, rb = 16.f / 32;
+    const std::vector<Case> cases = {
+        {"trimmed", Rect(16, 0, 10, 6), false, Vec2(2, -1), Size(20, 12), false, {7, 2}, {17, 8},
+         {{l, b}, {r, b}, {l, t}, {r, t}}},
+        {"trimmed flipped", Rect(16, 0, 10, 6), false, Vec2(2, -1), Size(20, 12), true, {3, 2}, {13, 8},
+         {{r, b}, {l, b}, {r, t}, {l, t}}},
+        // Stored turned clockwise: the frame's left edge is the region's top edge.
+        {"rotated", Rect(32, 0, 16, 8), true, Vec2(0, 0), Size(16, 8), false, {0, 0}, {16, 8},
+         {{rl, t}, {rl, rb}, {rr, t}, {rr, rb}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        eng::Sprite* s = eng::Sprite::createWithSpriteFrame(
+            eng::SpriteFrame::createWithTexture(texture_, c.rect, c.rotated, c.offset, c.original));
+        s->setFlippedX(c.flipX);
+        EXPECT_EQ(s->getContentSize(), c.original);
+        renderer.beginFrame();
+        s->draw(renderer, AffineTransform::IDENTITY);
+        renderer.endFrame();
+        ASSERT_EQ(target_.calls.size(), 1u);
+        const auto& v = target_.calls[0].vertices;
+        expectCorner(v[0], c.bl.x, c.bl.y, c.uv[0][0], c.uv[0][1]);
+        expectCorner(v[1], c.tr.x, c.bl.y, c.uv[1][0], c.uv[1][1]);
+        expectCorner(v[2], c.bl.x, c.tr.y, c.uv[2][0], c.uv[2][1]);
+        expectCorner(v[3], c.tr.x, c.tr.y, c.uv[3][0], c.uv[3][1]);
+    }
+}
+
+TEST_F(MediaRender, SpriteVerticesFollowTheWorldTransformColourAndOpacity) {
+    eng::Renderer renderer(&target_);
+    eng::Sprite* s = eng::Sprite::createWithTexture(texture_, Rect(0, 0, 10, 4));
+    s->setColor(eng::Color3B(10, 20, 30));
+    s->setOpacity(128);
+    // Rotate 90 degrees clockwise, scale 2, move to (100, 50).
+    AffineTransform world{0, -2, 2, 0, 100, 50};
+    renderer.beginFrame();
+    s->draw(renderer, world);
+    renderer.endFrame();
+    ASSERT_EQ(target_.calls.size(), 1u);
+    const auto& v = target_.calls[0].vertices;
+    EXPECT_NEAR(v[1].x, 100, 1e-4);   // (10, 0) -> (100, 30)
+    EXPECT_NEAR(v[1].y, 30, 1e-4);
+    EXPECT_NEAR(v[2].x, 108, 1e-4);   // (0, 4) -> (108, 50)
+    EXPECT_NEAR(v[2].y, 50, 1e-4);
+    for (const auto& c : v) {
+        EXPECT_EQ(c.r, 10);
+        EXPECT_EQ(c.g, 20);
+        EXPECT_EQ(c.b, 30);
+        EXPECT_EQ(c.a, 128);
+    }
+    // An empty sprite draws nothing.
+    renderer.beginFrame();
+    eng::Sprite::create()->draw(renderer, world);
+    renderer.endFrame();
+    EXPECT_TRUE(target_.calls.empty());
+}
+
+class MediaLabel : public mediatest::ScratchTest {
+protected:
+    void SetUp() override {
+        ScratchTest::SetUp();
+        eng::FileUtils::getInstance()->addSearchPath(CQ_RESOURCE_DIR);
+    }
+};
+
+TEST_F(MediaLabel, MeasuresAtOnceAndRendersOnlyWhenSomethingShownChanges) {
+    CaptureTarget target;
+    eng::Renderer renderer(&target);
+    long start = eng::Texture2D::creationCount();
+    eng::Label* label = eng::Label::createWithTTF("Gold 120", "fonts/arial.ttf", 24);
+    Size first = label->getContentSize();
+    EXPECT_GT(first.width, 20);
+    EXPECT_GT(first.height, 20);
+    EXPECT_EQ(eng::Texture2D::creationCount(), start);  // nothing drawn yet
+
+    auto frame = [&] {
+        renderer.beginFrame();
+        label->draw(renderer, AffineTransform::IDENTITY);
+        renderer.endFrame();
+        return eng::Texture2D::creationCount() - start;
+    };
+    EXPECT_EQ(frame(), 1);
+    EXPECT_EQ(frame(), 1);  // steady frames reuse the texture
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        long renders;  // texture creations expected by the next frame
+    };
+    const std::vector<Step> steps = {
+        {"same text", [&] { label->setString("Gold 120"); }, 0},
+        {"moved", [&] { label->setPosition(Vec2(50, 50)); }, 0},
+        {"node colour", [&] { label->setColor(eng::Color3B(255, 0, 0)); }, 0},
+        {"new text", [&] { label->setString("Gold 130"); }, 1},
+        {"two texts in one frame", [&] { label->setString("a"); label->setString("Gold 140"); }, 1},
+        {"font size", [&] { label->setFontSize(30); }, 1},
+        {"text colour", [&] { label->setTextColor(eng::Color4B(0, 255, 0, 255)); }, 1},
+        {"same text colour", [&] { label->setTextColor(eng::Color4B(0, 255, 0, 255)); }, 0},
+        {"wrap width", [&] { label->setDimensions(60, 0); }, 1},
+        {"alignment", [&] { label->setHorizontalAlignment(eng::TextHAlignment::RIGHT); }, 1},
+        {"outline", [&] { label->enableOutline(eng::Color4B(0, 0, 0, 255), 2); }, 1},
+    };
+    long total = frame();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        long now = frame();
+        EXPECT_EQ(now - total, s.renders);
+        total = now;
+    }
+}
+
+TEST_F(MediaLabel, BoxWrapEmptyAndFontFallbacks) {
+    eng::Label* one = eng::Label::createWithTTF("word", "fonts/arial.ttf", 20);
+    eng::Label* wrapped =
+        eng::Label::createWithTTF("word word word word word", "fonts/arial.ttf", 20, Size(80, 0));
+    EXPECT_FLOAT_EQ(wrapped->getContentSize().width, 80);
+    EXPECT_GE(wrapped->getContentSize().height, 3 * one->getContentSize().height - 1);
+    // A word wider than the box is broken rather than overflowing.
+    eng::Label* longWord = eng::Label::createWithTTF("Incomprehensibilities", "fonts/arial.ttf", 20, Size(40, 0));
+    EXPECT_GT(longWord->getContentSize().height, one->getContentSize().height);
+
+    eng::Label* box = eng::Label::createWithTTF("x", "fonts/arial.ttf", 20, Size(200, 100),
+                                                eng::TextHAlignment::CENTER, eng::TextVAlignment::CENTER);
+    EXPECT_EQ(box->getContentSize(), Size(200, 100));
+
+    eng::Label* empty = eng::Label::createWithTTF("", "fonts/arial.ttf", 20);
+    EXPECT_EQ(empty->getContentSize().width, 0);
+    empty->updateContent();
+    EXPECT_EQ(empty->getTexture(), nullptr);
+
+    clearLog();
+    eng::Label* system = eng::Label::createWithSystemFont("word", "Arial", 20);
+    EXPECT_EQ(system->getContentSize(), one->getContentSize());
+    EXPECT_TRUE(logLines().empty());
+    eng::Label* missing = eng::Label::createWithTTF("word", "fonts/none.ttf", 20);
+    EXPECT_EQ(missing->getContentSize(), one->getContentSize());
+    EXPECT_EQ(logCount("fonts/none.ttf"), 1);
+}
+
+TEST_F(MediaLabel, TexturesExistWithoutARenderer) {
+    eng::Label* label = eng::Label::createWithTTF("Hi", "fonts/arial.ttf", 20);
+    label->updateContent();
+    ASSERT_NE(label->getTexture(), nullptr);
+    EXPECT_EQ(label->getTexture()->getPixelsWide(), int(std::ceil(label->getContentSize().width)));
+    EXPECT_EQ(label->getTexture()->getNativeTexture(), nullptr);
+}
+
+// Draws a small scene through the Director into the headless backend and
+// checks pixels where the content must be.
+class MediaScreenshot : public MediaLabel {
+protected:
+    void TearDown() override {
+        eng::Director::destroyInstance();
+        MediaLabel::TearDown();
+    }
+};
+
+TEST_F(MediaScreenshot, RotatedSheetFrameLabelAndFadedSprite) {
+    // A sheet whose rotated region has four colours (see the sprite-quad test).
+    Picture sheet(64, 32, eng::Color4B(0, 0, 0, 0));
+    sheet.fillRect(32, 0, 4, 8, mediatest::kRed);
+    sheet.fillRect(36, 0, 4, 8, mediatest::kGreen);
+    sheet.fillRect(32, 8, 4, 8, mediatest::kBlue);
+    sheet.fillRect(36, 8, 4, 8, mediatest::kWhite);
+    sheet.fillRect(0, 0, 16, 16, mediatest::kRed);
+    ASSERT_TRUE(sheet.savePng(path("shot.png")));
+    writeFile("shot.plist", mediatest::plistDocument(
+        "<dict><key>frames</key><dict>"
+        "<key>turn</key><dict><key>frame</key><string>{{32,0},{16,8}}</string><key>offset</key><string>{0,0}</string>"
+        "<key>rotated</key><true/><key>sourceSize</key><string>{16,8}</string></dict>"
+        "<key>red</key><dict><key>frame</key><string>{{0,0},{16,16}}</string><key>offset</key><string>{0,0}</string>"
+        "<key>rotated</key><false/><key>sourceSize</key><string>{16,16}</string></dict>"
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>textureFileName</key><string>shot.png</string></dict></dict>"));
+
+    eng::HeadlessSession session;
+    ASSERT_TRUE(eng::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("shot.plist"));
+    eng::Scene* scene = eng::Scene::create();
+    eng::Sprite* turned = eng::Sprite::createWithSpriteFrameName("turn");
+    turned->setPosition(Vec2(200, 200));
+    turned->setScale(10);  // 160 x 80 design units
+    scene->addChild(turned);
+    eng::Sprite* faded = eng::Sprite::createWithSpriteFrameName("red");
+    faded->setPosition(Vec2(900, 500));
+    faded->setScale(5);
+    faded->setOpacity(128);
+    scene->addChild(faded);
+    eng::Label* label = eng::Label::createWithTTF("MMMM", "fonts/arial.ttf", 60);
+    label->setPosition(Vec2(568, 320));
+    scene->addChild(label);
+    eng::Director::getInstance()->runWithScene(scene);
+    eng::Director::getInstance()->mainLoop(0);
+
+    // CQ_SHOT_DIR keeps the picture for a person to look at.
+    std::string out = getenv("CQ_SHOT_DIR") ? std::string(getenv("CQ_SHOT_DIR")) + "/media-screenshot.png"
+                                            : path("shot-out.png");
+    ASSERT_TRUE(session.screenshot(out));
+    EXPECT_TRUE(std::filesystem::file_size(out) > 100);
+
+    auto near = [](eng::Color4B c, eng::Color4B want, int tol) {
+        return std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol && std::abs(c.b - want.b) <= tol;
+    };
+    // Rotated frame: bottom-left red, top-left green, bottom-right blue, top-right white.
+    EXPECT_TRUE(near(session.pixelAt(150, 175), mediatest::kRed, 10));
+    EXPECT_TRUE(near(session.pixelAt(150, 225), mediatest::kGreen, 10));
+    EXPECT_TRUE(near(session.pixelAt(250, 175), mediatest::kBlue, 10));
+    EXPECT_TRUE(near(session.pixelAt(250, 225), mediatest::kWhite, 10));
+    // Outside the sprite: the black clear colour.
+    EXPECT_TRUE(near(session.pixelAt(300, 200), eng::Color4B(0, 0, 0, 255), 0));
+    // Half-transparent red over black.
+    EXPECT_TRUE(near(session.pixelAt(900, 500), eng::Color4B(128, 0, 0, 255), 6));
+    // The label: some bright pixels inside its box, none far outside it.
+    Size box = label->getContentSize();
+    int bright = 0;
+    for (int x = int(568 - box.width / 2); x < int(568 + box.width / 2); x += 2)
+        for (int y = int(320 - box.height / 2); y < int(320 + box.height / 2); y += 2)
+            if (session.pixelAt(x, y).r > 200) ++bright;
+    EXPECT_GT(bright, 50);
+    EXPECT_TRUE(near(session.pixelAt(568, 100), eng::Color4B(0, 0, 0, 255), 0));
+}
+
+TEST(MediaHeadless, TexturesMadeBeforeTheRendererDrawOnceItExists) {
+    mediatest::Picture p(8, 8, mediatest::kGreen);
+    eng::Image* image = eng::Image::create();
+    ASSERT_TRUE(image->initWithRawData(p.rgba.data(), 8, 8));
+    eng::RefPtr<eng::Texture2D> early = eng::Texture2D::createWithImage(image);
+    EXPECT_EQ(early->getNativeTexture(), nullptr);
+    {
+        auto backend = eng::createHeadlessBackend(64, 64);
+        backend->getRenderTarget()->setDesignSize(Size(64, 64));
+        eng::Renderer renderer(backend->getRenderTarget());
+        eng::RefPtr<eng::Sprite> s = eng::Sprite::createWithTexture(early);
+        s->setPosition(Vec2(32, 32));
+        renderer.beginFrame();
+        s->draw(renderer, AffineTransform{1, 0, 0, 1, 28, 28});
+        renderer.endFrame();
+        eng::Color4B c;
+        ASSERT_TRUE(backend->readPixel(32, 32, &c));
+        EXPECT_EQ(c, mediatest::kGreen);
+        EXPECT_NE(early->getNativeTexture(), nullptr);
+    }
+    // The renderer is gone: the texture lets go of its native copy and lives on.
+    EXPECT_EQ(early->getNativeTexture(), nullptr);
+    EXPECT_EQ(early->getPixelsWide(), 8);
+    eng::AutoreleasePool::getInstance().clear();
+}
+
+}  // namespace
