@@ -20,13 +20,19 @@ def explosion(i):
     if t < 0.7:
         # the shock ring
         d.add(circle(c, c, r, fill="none", stroke="#fff3c0", sw=6 * (1 - t), opacity=0.8 * fade))
-    # smoke puffs (grow darker as the fire dies)
+    # smoke puffs (grow darker as the fire dies): all outlines first, then all
+    # fills, so the cloud reads as one shape
     smoke = "#6b5a50" if t > 0.45 else "#8d4b2a"
+    puffs = []
     for k in range(9):
         a = 2 * math.pi * k / 9 + t
         rr = r * (0.55 + 0.1 * math.sin(k * 2.3))
-        x, y = c + math.cos(a) * rr * 0.75, c + math.sin(a) * rr * 0.75
-        d.add(circle(x, y, r * 0.32, fill=smoke, stroke="#3b2314", sw=3, opacity=fade * 0.9))
+        puffs.append((c + math.cos(a) * rr * 0.75, c + math.sin(a) * rr * 0.75, r * 0.32))
+    fade_s = max(fade, 0.25)
+    cloud = [circle(x, y, pr + 2, fill="#3b2314", stroke="none") for x, y, pr in puffs]
+    cloud += [circle(x, y, pr - 1, fill=smoke, stroke="none") for x, y, pr in puffs]
+    cloud += [circle(x - pr * 0.3, y - pr * 0.35, pr * 0.35, fill="#ffffff", stroke="none", opacity=0.12) for x, y, pr in puffs]
+    d.add(group(cloud, opacity=f"{fade_s * 0.9:.2f}"))
     fire = max(0.0, 1 - t * 1.25)
     if fire > 0:
         pts = star_points(c, c, r * 0.95 * (0.7 + 0.3 * fire), r * 0.55, n=11, rot=rnd.uniform(0, 30))
@@ -70,7 +76,7 @@ def lamp_flash(i):
     """A wide cone of lamp light sweeping over the field."""
     d = Doc(LAMP_W, LAMP_H)
     t = (i - 1) / 7.0
-    strength = math.sin(math.pi * min(1.0, t * 1.15))
+    strength = 0.35 + 0.65 * math.sin(math.pi * (0.15 + 0.7 * t))   # visible in every frame, brightest mid-way
     cx, cy = LAMP_W / 2, LAMP_H / 2
     g = d.radial([(0, "#ffffff", 0.95), (0.35, "#fff6c0", 0.7), (0.7, "#ffe680", 0.25), (1, "#ffe680", 0)])
     d.add(f'<ellipse cx="{cx}" cy="{cy}" rx="{LAMP_W / 2 * (0.5 + 0.5 * t):.1f}" ry="{LAMP_H / 2 * (0.5 + 0.5 * t):.1f}" '

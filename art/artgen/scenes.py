@@ -258,6 +258,10 @@ def info_panel():
     return d.text()
 
 
+COUNTER_TOP = 391          # svg y of the counter's top edge; the shopkeeper frame ends in the same edge
+COUNTER = "#e0a868"
+
+
 def shop_bg():
     d = Doc(W, H)
     # wooden wall
@@ -265,33 +269,37 @@ def shop_bg():
     for k in range(0, W, 64):
         d.add(path(f"M{k},0 L{k},{H}", stroke="#6b4220", sw=3, opacity=0.6))
         d.add(path(f"M{k + 20},40 q6,30 0,60", stroke="#8a5a30", sw=2, opacity=0.5))
-    # the item board on the left: 3 x 3 slots
-    d.add(rect(28, 20, 520, 330, rx=24, fill="#5a3418", stroke=OUTLINE, sw=5))
-    d.add(rect(40, 32, 496, 306, rx=16, fill=d.linear([(0, "#f6e2b8"), (1, "#e0c08a")]), stroke="#8a5428", sw=3))
-    d.add(label(290, 0, "", 1))
+    # the item board on the left: 3 x 3 slots (the lower right one stays empty)
+    d.add(rect(26, 6, 520, 392, rx=26, fill="#5a3418", stroke=OUTLINE, sw=5))
+    d.add(rect(38, 18, 496, 368, rx=18, fill=d.linear([(0, "#f6e2b8"), (1, "#e0c08a")]), stroke="#8a5428", sw=3))
     for row, y in enumerate((640 - 577, 640 - 457, 640 - 329)):
         for col, x in enumerate((118, 268, 418)):
             if row == 2 and col == 2:
                 continue
             d.add(circle(x, y, 52, fill="#ffffff", stroke="#d8b888", sw=3, opacity=0.55))
+    d.add(label(418, 300, "BOOKS LAST", 15, fill="#8a5428", stroke="none"))
+    d.add(label(418, 322, "ONE LEVEL", 15, fill="#8a5428", stroke="none"))
     # sign
+    d.add(path("M680,26 L700,0 M820,26 L800,0", stroke=OUTLINE, sw=4))
     d.add(rect(640, 24, 220, 64, rx=14, fill="#d8402e", sw=4))
     d.add(label(750, 56, "SHOP", 38, fill="#ffe45a", sw=6))
-    d.add(path("M680,24 L700,0 M820,24 L800,0", stroke=OUTLINE, sw=4))
     # shelves behind the shopkeeper
     for y in (150, 240):
         d.add(rect(760, y, 340, 14, rx=3, fill="#8a5428", sw=3))
     for k, (x, y) in enumerate(((790, 150), (840, 150), (1060, 150), (1010, 240), (800, 240))):
         col = ["#3a9ae8", "#e8463a", "#5cc23a", "#ffc21a", "#9a5ae0"][k]
         d.add(rect(x - 14, y - 36, 28, 36, rx=5, fill=col, sw=3))
-    # the counter
-    d.add(rect(600, 400, 560, 260, rx=10, fill=d.linear([(0, "#c98a4a"), (1, "#8a5428")]), sw=5))
-    d.add(rect(590, 388, 570, 28, rx=8, fill="#e0a868", sw=4))
+        d.add(rect(x - 9, y - 30, 6, 20, rx=3, fill="#ffffff", stroke="none", opacity=0.4))
+    # wall shelf for the lamp of the stock display
+    d.add(rect(598, 352, 100, 12, rx=3, fill="#8a5428", sw=3))
+    d.add(path("M612,364 L628,384 M684,364 L668,384", stroke="#6b4220", sw=4))
+    # the counter: a flat top the timer and dynamite stand on, then its front
+    d.add(rect(592, COUNTER_TOP, 560, 60, fill=COUNTER, stroke="none"))
+    d.add(path(f"M592,{COUNTER_TOP} L{W + 10},{COUNTER_TOP}", stroke=OUTLINE, sw=5))
+    d.add(path(f"M592,{COUNTER_TOP} L592,{H + 5}", stroke=OUTLINE, sw=5))
+    d.add(rect(592, COUNTER_TOP + 58, 560, H - COUNTER_TOP - 50, fill=d.linear([(0, "#c98a4a"), (1, "#8a5428")]), sw=5))
     for k in range(5):
-        d.add(rect(630 + k * 105, 440, 80, 170, rx=8, fill="none", stroke="#7a4a22", sw=3))
-    # stock display corner beside the counter
-    d.add(path("M600,262 L820,262", stroke="#8a5428", sw=10))
-    d.add(path("M600,262 L820,262", stroke="#c98a4a", sw=5))
+        d.add(rect(620 + k * 106, COUNTER_TOP + 80, 84, 150, rx=8, fill="none", stroke="#7a4a22", sw=3))
     return d.text()
 
 

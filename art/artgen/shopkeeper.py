@@ -69,6 +69,10 @@ def keeper(mood, i):
         parts += arm(cx + 44, top + 96, cx + 54, top + 130, cx + 30, top + 150)
         parts += arm(cx - 44, top + 96, cx - 54, top + 130, cx - 30, top + 150)
     d.add(*parts, head)
+    # the edge of the counter he stands behind, matching the shop picture at scale 1.7
+    # (only under his body: the dynamite of the stock display stands left of it)
+    d.add(rect(30, 172, SW_ - 25, 30, fill="#e0a868", stroke="none"))
+    d.add(path(f"M30,172 L{SW_ + 5},172", sw=3))
     if mood == "bored" and i >= 4:
         d.add(label(cx + 50, 24, "z" * (i - 3), 18, fill="#ffffff"))
     if mood == "happy" and i in (2, 3, 4):

@@ -77,11 +77,12 @@ def ic_replay(d, cx, cy, s):
 
 def ic_gear(d, cx, cy, s):
     pts = []
-    for k in range(16):
-        a = math.pi * 2 * k / 16
-        r = s if (k // 2) % 2 == 0 else s * 0.75
-        pts.append((cx + r * math.cos(a + 0.1), cy + r * math.sin(a + 0.1)))
-    return [poly(pts, fill="#ffffff", sw=3), circle(cx, cy, s * 0.32, fill=shade(ORANGE, -0.1), sw=2.5)]
+    teeth = 8
+    for k in range(teeth * 4):
+        a = math.pi * 2 * (k + 0.5) / (teeth * 4)
+        r = s * (1.0 if k % 4 in (1, 2) else 0.74)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return [poly(pts, fill="#ffffff", sw=3), circle(cx, cy, s * 0.3, fill=shade(ORANGE, -0.1), sw=2.5)]
 
 
 def ic_speaker(d, cx, cy, s, on=True):
@@ -331,8 +332,8 @@ def frames():
         "popup_pause_exit_btn_on.png": (260, 84, lambda: b(260, 84, "EXIT", RED, 30, ic_x)),
         "cocvangcompleted.png": (80, 80, coins_pile),
         "diemcompleted.png": (240, 56, lambda: panel_field(240, 56, "left")),
-        "popup_next_btn.png": (150, 70, lambda: b(150, 70, "NEXT", GREEN, 24, ic_arrow_right)),
-        "popup_replay_btn.png": (150, 70, lambda: b(150, 70, "REPLAY", ORANGE, 22, ic_replay)),
+        "popup_next_btn.png": (176, 70, lambda: b(176, 70, "NEXT", GREEN, 24, ic_arrow_right)),
+        "popup_replay_btn.png": (176, 70, lambda: b(176, 70, "REPLAY", ORANGE, 21, ic_replay)),
         "cocvang.png": (110, 110, lambda: marker(False)),
         "cocda.png": (110, 110, lambda: marker(True)),
         "diemhientai.png": (240, 60, lambda: panel_field(240, 60, "right")),

@@ -35,14 +35,14 @@ def checker(w, h):
             f'<rect x="8" y="8" width="8" height="8" fill="#a8a8a8"/></pattern>')
 
 
-def layout(items, title, out_png):
+def layout(items, title, out_png, defs=""):
     """items: list of (name, w, h, svg_snippet_fn(x, y, scale))."""
     cols = 6
     cw, ch = CELL_MAX + 20, CELL_MAX + 44
     rows = (len(items) + cols - 1) // cols
     W, H = cols * cw, rows * ch + 50
     parts = [f'<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="{W}" height="{H}">',
-             f'<defs>{checker(W, H)}</defs><rect width="{W}" height="{H}" fill="#2b2b33"/>',
+             f'<defs>{checker(W, H)}{defs}</defs><rect width="{W}" height="{H}" fill="#2b2b33"/>',
              f'<text x="10" y="32" font-family="DejaVu Sans" font-size="24" fill="#fff">{title}</text>']
     for i, (name, w, h, snip) in enumerate(items):
         cx, cy = (i % cols) * cw + 10, (i // cols) * ch + 50
@@ -66,8 +66,8 @@ def sheet_items(plist_path):
     with open(plist_path, "rb") as fh:
         pl = plistlib.load(fh)
     tex = os.path.join(os.path.dirname(plist_path), pl["metadata"]["textureFileName"])
-    uri = data_uri(tex)
     tw, th = nums(pl["metadata"]["size"])
+    defs = f'<image id="sheet" width="{tw}" height="{th}" xlink:href="{data_uri(tex)}"/>'
     items = []
     for name in sorted(pl["frames"], key=lambda n: [int(t) if t.isdigit() else t for t in re.split(r"(\d+)", n)]):
         fr = pl["frames"][name]
@@ -75,9 +75,9 @@ def sheet_items(plist_path):
 
         def snip(ox, oy, s, x=x, y=y, w=w, h=h):
             return (f'<svg x="{ox:.1f}" y="{oy:.1f}" width="{w * s:.1f}" height="{h * s:.1f}" viewBox="{x} {y} {w} {h}">'
-                    f'<image width="{tw}" height="{th}" xlink:href="{uri}"/></svg>')
+                    f'<use xlink:href="#sheet"/></svg>')
         items.append((name, w, h, snip))
-    return items
+    return items, defs
 
 
 def main():
@@ -97,7 +97,8 @@ def main():
         return
     for plist in sorted(glob.glob(os.path.join(ROOT, "resources", "Graphics", "image_*.plist"))):
         base = os.path.splitext(os.path.basename(plist))[0]
-        layout(sheet_items(plist), base, os.path.join(out, f"contact_{base}.png"))
+        items, defs = sheet_items(plist)
+        layout(items, base, os.path.join(out, f"contact_{base}.png"), defs)
 
 
 if __name__ == "__main__":
