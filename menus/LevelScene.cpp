@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "app/GlobalConfig.h"
 #include "app/SettingsKeys.h"
@@ -107,6 +108,8 @@ bool LevelScene::init() {
     const int lastVisit = store->getIntegerForKey(kLastVisit, 0);
     float centringX = 0;
     int n = 0;
+    // One line of the player's progress as the map shows it, for bug reports.
+    std::string progress;
     for (const eng::Value& entry : positions) {
         ++n;
         const eng::ValueMap& position = entry.asValueMap();
@@ -136,6 +139,7 @@ bool LevelScene::init() {
         levelMarkers.emplace_back(marker);
 
         const int filled = shownStars(store->getIntegerForKey(levelStarKey(n).c_str(), 0));
+        progress += " " + std::to_string(n) + "(" + std::to_string(filled) + ")";
         for (int s = 0; s < kMaxStars; ++s) {
             eng::Sprite* star = menus::frameSprite(s < filled ? "star_on.png" : "star_off.png");
             star->setScale(0.8f);
@@ -144,6 +148,7 @@ bool LevelScene::init() {
         }
     }
 
+    eng::log("level map: bank %d, unlocked levels (stars):%s", coins, progress.c_str());
     scrollVelocity = 0;
     scrollDamping = 1;
 

@@ -8,6 +8,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -233,6 +234,7 @@ void TitleScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
 }
 
 void TitleScene::quit() {
+    eng::log("title screen: quit");
     eng::Director::getInstance()->end();
     // Closing the store makes sure every write of this session is on disk
     // before the process goes.

@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, MarkerHitTest,
                                            MarkerHitCase{70, 0, true},     // on the circle
                                            MarkerHitCase{0, -70, true},
                                            MarkerHitCase{70, 1, false},    // 4901
-                                           MarkerHitCase{70.9f, 0, true},  // truncates to 70
+                                           MarkerHitCase{70.9f, 0, false},  // 70 on the axis, 5026 on the circle
                                            MarkerHitCase{71, 0, false},
                                            MarkerHitCase{0, 0, true}));
 
