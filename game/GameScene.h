@@ -126,6 +126,14 @@ public:
     int luckyReward(int code);
     void runRewardAnimation(int reward);
     void waitForMoneyBubble();
+    // The item save: the stocks left and the one-level items cleared, all eight
+    // keys together.
+    void saveItems();
+    // Stars a won level earns with the money it made (1 to 3).
+    int starsForMoney() const;
+    // A won power-up's icon flying from the claw into its cell; the lamp's
+    // variant shrinks and fades a little faster.
+    void flyRewardIcon(const char* frameName, eng::Node* cell, bool lampVariant);
     // --- end of the level end, pause, power-ups, explosions, rewards block
 
     // --- level state (all zero until init)

@@ -1,0 +1,129 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
+#include "game/GameScene.h"
+#include "level/BaseObject.h"
+
+namespace {
+
+enum Reward { kDynamite = -1, kEnergyDrink = -2, kLamp = -3, kExtraTime = -4, kLuckyLeaf = -5 };
+constexpr int kMinerIdlePose = 4;
+constexpr int kIconZ = 20;
+
+// Money in place of a power-up that is already running this level.
+int moneyForDuplicate(bool luckyLeaf) { return luckyLeaf ? static_cast<int>(lrand48() % 60 + 50) : static_cast<int>(lrand48() % 40 + 1); }
+
+}  // namespace
+
+int GameScene::luckyReward(int code) {
+    switch (code) {
+        case 0: return kDynamite;
+        case 1: return kEnergyDrink;
+        case 2: return kLamp;
+        case 3: return kExtraTime;
+        case 4: return kLuckyLeaf;
+        default: break;
+    }
+    // Codes 5 to 7 (and anything a broken file could hold) pay money.
+    const int amount = luckyLeafActive ? static_cast<int>(lrand48() % 500 + 50) : static_cast<int>(lrand48() % 250 + 1);
+    money += amount;
+    return amount;
+}
+
+void GameScene::runRewardAnimation(int reward) {
+    clawLocked = true;
+    if (reward > 0) {
+        const float cx = visibleOrigin.x + visibleSize.width / 2;
+        const float top = visibleOrigin.y + visibleSize.height;
+        char text[24];
+        std::snprintf(text, sizeof text, "+%d", reward);
+        rewardLabel->setString(text);
+        rewardLabel->setVisible(true);
+        rewardLabel->setScale(0.9f);
+        rewardLabel->setPosition(cx + 50, top - 140);
+        rewardLabel->runAction(eng::Sequence::create(eng::MoveTo::create(0.5f, eng::Vec2(cx, top - 80)),
+                                                     eng::ScaleTo::create(0.3f, 1.2f), eng::ScaleTo::create(0.2f, 0),
+                                                     eng::CallFunc::create([this] { waitForMoneyBubble(); })));
+        return;
+    }
+
+    switch (reward) {
+        case kDynamite:
+            audioEngine->playEffect("sound/get_item.wav");
+            flyRewardIcon("item_dynamite.png", dynamiteCell, false);
+            ++dynamiteCount;
+            updateDianamiteDisplay(0);
+            break;
+        case kEnergyDrink:
+            if (energyDrinkActive) {
+                const int amount = moneyForDuplicate(luckyLeafActive);
+                money += amount;
+                runRewardAnimation(amount);
+                break;
+            }
+            audioEngine->playEffect("sound/get_item.wav");
+            flyRewardIcon("item_power_water.png", energyDrinkCell, false);
+            energyDrinkActive = true;
+            if (energyDrinkIcon) energyDrinkIcon->setOpacity(255);
+            break;
+        case kLamp:
+            audioEngine->playEffect("sound/get_item.wav");
+            flyRewardIcon("item_miner_lamp.png", lampCell, true);
+            ++lampCount;
+            updateDianamiteDisplay(0);
+            break;
+        case kExtraTime:
+            audioEngine->playEffect("sound/get_item.wav");
+            flyRewardIcon("item_time.png", timeItemCell, false);
+            ++timeItemCount;
+            updateDianamiteDisplay(0);
+            break;
+        case kLuckyLeaf:
+            if (luckyLeafActive) {
+                const int amount = moneyForDuplicate(true);
+                money += amount;
+                runRewardAnimation(amount);
+                break;
+            }
+            audioEngine->playEffect("sound/get_item.wav");
+            flyRewardIcon("item_luckly_leaf.png", luckyLeafCell, false);
+            luckyLeafActive = true;
+            if (luckyLeafIcon) luckyLeafIcon->setOpacity(255);
+            break;
+        default:
+            // Nothing to show (an object worth nothing): free the claw at once
+            // rather than leave it locked with the object hanging on it.
+            waitForMoneyBubble();
+            break;
+    }
+}
+
+void GameScene::flyRewardIcon(const char* frameName, eng::Node* cell, bool lampVariant) {
+    eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(frameName);
+    icon->setScale(0.4f);
+    icon->setPosition(grabbedObject ? clawHead->convertToWorldSpace(grabbedObject->getPosition()) : clawTip());
+    addChild(icon, kIconZ);
+    const eng::Vec2 target = cell ? cell->getPosition() : icon->getPosition();
+    icon->runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 1.0f), eng::MoveTo::create(0.5f, target),
+                                          eng::CallFunc::create([this] { waitForMoneyBubble(); })));
+    icon->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f),
+                                          eng::ScaleTo::create(0.6f, lampVariant ? 0.6f : 0.7f),
+                                          eng::FadeOut::create(lampVariant ? 0.1f : 0.2f)));
+}
+
+void GameScene::waitForMoneyBubble() {
+    // A summary that opened meanwhile keeps the claw frozen.
+    if (!levelFinished) clawLocked = false;
+    if (grabbedObject) {
+        grabbedObject->removeFromParentAndCleanup(true);
+        grabbedObject = nullptr;
+    }
+    showIdleClaw();
+    resetMinerAnimation();
+    runMinerAnimation(kMinerIdlePose);
+}
