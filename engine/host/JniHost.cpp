@@ -1,6 +1,7 @@
 // The host bridge over JNI: static methods of host classes.
 #include <jni.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,81 @@ struct ThreadDetacher {
     }
 };
 thread_local ThreadDetacher tDetacher;
+
+// The VM speaks modified UTF-8 in NewStringUTF / GetStringUTFChars, which
+// mangles characters outside the BMP (emoji). We cross as UTF-16 instead.
+std::u16string utf8ToUtf16(const std::string& in) {
+    std::u16string out;
+    size_t i = 0;
+    while (i < in.size()) {
+        unsigned char c = static_cast<unsigned char>(in[i]);
+        uint32_t cp = 0xFFFD;
+        size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if ((c >> 5) == 0x6) {
+            len = 2;
+            cp = c & 0x1f;
+        } else if ((c >> 4) == 0xe) {
+            len = 3;
+            cp = c & 0x0f;
+        } else if ((c >> 3) == 0x1e) {
+            len = 4;
+            cp = c & 0x07;
+        } else {
+            len = 0;
+        }
+        bool ok = len > 0 && i + len <= in.size();
+        for (size_t k = 1; ok && k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(in[i + k]);
+            if ((cc >> 6) != 0x2) ok = false;
+            else cp = (cp << 6) | (cc & 0x3f);
+        }
+        if (!ok) {
+            cp = 0xFFFD;
+            len = 1;
+        }
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(char16_t(0xD800 + (cp >> 10)));
+            out.push_back(char16_t(0xDC00 + (cp & 0x3ff)));
+        } else {
+            out.push_back(char16_t(cp));
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string utf16ToUtf8(const jchar* in, jsize n) {
+    std::string out;
+    for (jsize i = 0; i < n; ++i) {
+        uint32_t cp = in[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && in[i + 1] >= 0xDC00 && in[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (in[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3f)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3f)));
+            out.push_back(char(0x80 | (cp & 0x3f)));
+        }
+    }
+    return out;
+}
 
 class JniHost : public HostInterface {
 public:
@@ -98,7 +174,8 @@ public:
                     break;
                 case 'S': {
                     argsOk &= a.kind == HostValue::Kind::STRING;
-                    jstring s = env->NewStringUTF(a.s.c_str());
+                    std::u16string wide = utf8ToUtf16(a.s);
+                    jstring s = env->NewString(reinterpret_cast<const jchar*>(wide.data()), jsize(wide.size()));
                     if (!s) {
                         env->ExceptionClear();
                         argsOk = false;
@@ -179,9 +256,10 @@ private:
                 auto s = static_cast<jstring>(env->CallStaticObjectMethodA(cls, method, args));
                 if (env->ExceptionCheck()) return std::nullopt;
                 if (!s) return HostValue::ofString("");
-                const char* chars = env->GetStringUTFChars(s, nullptr);
-                std::string text = chars ? chars : "";
-                if (chars) env->ReleaseStringUTFChars(s, chars);
+                jsize n = env->GetStringLength(s);
+                const jchar* chars = env->GetStringChars(s, nullptr);
+                std::string text = chars ? utf16ToUtf8(chars, n) : "";
+                if (chars) env->ReleaseStringChars(s, chars);
                 env->DeleteLocalRef(s);
                 return HostValue::ofString(text);
             }

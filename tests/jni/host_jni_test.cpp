@@ -76,6 +76,21 @@ TEST_F(JniHostTest, FailedLookupsFallBackWithNoPendingException) {
     EXPECT_EQ(host_->callStatic(kProbe, "getPings", "()I", {})->i, 0);
 }
 
+TEST_F(JniHostTest, TextCrossesAsUtf8IncludingCharactersOutsideTheBmp) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},
+        {"", ""},
+        {"\xc3\xa9t\xc3\xa9 \xe2\x9b\x8f \xf0\x9f\x92\x8e", "\xc3\xa9t\xc3\xa9 \xe2\x9b\x8f \xf0\x9f\x92\x8e"},
+        {"bad \xff byte", "bad \xef\xbf\xbd byte"},  // invalid input becomes U+FFFD, not a crash
+        {"cut \xe2\x9b", "cut \xef\xbf\xbd\xef\xbf\xbd"},
+    };
+    for (const auto& [in, out] : cases) {
+        auto r = host_->callStatic(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;", {HostValue::ofString(in)});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->s, "echo:" + out);
+    }
+}
+
 TEST_F(JniHostTest, CallsFromAnotherThreadAttachIt) {
     std::optional<HostValue> result;
     std::thread t([&] { result = host_->callStatic(kProbe, "echo", "(Ljava/lang/String;)Ljava/lang/String;",
