@@ -203,6 +203,31 @@ TEST_F(ShippedLevels, EveryMechanicIsMetWithinTheFirstTwentyFourLevels) {
     for (auto [type, name] : mechanics) EXPECT_TRUE(types.count(type)) << "no " << name;
 }
 
+TEST_F(ShippedLevels, TheGameLoadsEveryObjectOfEveryLevelWhereTheChecksPutIt) {
+    for (const Level& level : levels_) {
+        SCOPED_TRACE("level " + std::to_string(level.number));
+        harness_.clearLog();
+        harness_.run(GameScene::scene(level.number));
+        harness_.step();
+        GameScene* scene = harness_.findFirst<GameScene>();
+        ASSERT_NE(scene, nullptr);
+        for (const std::string& line : harness_.logLines())
+            EXPECT_EQ(line.find("Level file"), std::string::npos) << line;
+        EXPECT_EQ(scene->targetScore1, level.setting("target_score_1"));
+        ASSERT_EQ(scene->objects.size(), level.objects.size());
+        for (size_t i = 0; i < level.objects.size(); ++i) {
+            const BaseObject* o = scene->objects[i].get();
+            EXPECT_EQ(o->objectType, level.objects[i].type) << "object_" << i;
+            EXPECT_EQ(o->hidden, level.objects[i].hidden) << "object_" << i;
+            if (!BaseObject::isCreature(o->objectType)) {
+                EXPECT_FLOAT_EQ(o->getPosition().x, level.objects[i].pos.x) << "object_" << i;
+                EXPECT_FLOAT_EQ(o->getPosition().y, level.objects[i].pos.y) << "object_" << i;
+            }
+            EXPECT_GT(o->getContentSize().width, 0) << "object_" << i << " shows no picture";
+        }
+    }
+}
+
 // The greedy player itself, on small fields where the answer is known.
 struct GreedyCase {
     const char* name;
