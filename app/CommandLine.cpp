@@ -52,7 +52,7 @@ std::string usageText(const std::string& programName) {
            "  --headless          run without a window on a virtual clock\n"
            "  --frames N          stop after N frames (headless default: 120)\n"
            "  --screenshot FILE   save the last frame as a PNG\n"
-           "  --realtime          pace headless frames at wall-clock speed (sound plays)\n"
+           "  --realtime          pace headless frames at wall-clock speed (a window always is)\n"
            "  --level N           start straight in level N (1 to 48)\n"
            "  --data-dir DIR      where saves live (default ~/.local/share/claw-quarry)\n"
            "  --resources DIR     the game's resource tree\n"
@@ -139,7 +139,6 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
             else o.scriptPath = value;
         }
     }
-    if (o.realtime && !o.headless) return usageError("--realtime needs --headless");
     return result;
 }
 

@@ -148,7 +148,10 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
     eng::GLView::setDefaultBackendFactory(makeWindowBackend);
     const bool launched = o.level > 0 ? app.launch([&] { return GameScene::scene(o.level); })
                                       : app.applicationDidFinishLaunching();
-    if (!launched || !director->getOpenGLView()) {
+    // The engine falls back to an offscreen surface when no window opens;
+    // running that unseen until killed would help nobody.
+    if (!launched || !director->getOpenGLView() ||
+        director->getOpenGLView()->getBackend()->isHeadless()) {
         std::fputs(kNoDisplayHint, stderr);
         return kExitNoDisplay;
     }

@@ -9,7 +9,7 @@
 #include "app/LoadingScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/Backend.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -68,10 +68,25 @@ TEST_F(AppFlowTest, LaunchKeepsTheHostsViewAndSetsUpTheDirector) {
     EXPECT_TRUE(runningLoadingScreen(h_));
 }
 
+// A window stand-in that remembers the title it was opened with and the
+// frame size the game asks for.
 std::string gOpenedTitle;
-std::unique_ptr<eng::Backend> recordingHeadlessFactory(const std::string& title) {
+class FakeWindow : public eng::Backend {
+public:
+    void setFrameSize(int width, int height) override { size_ = eng::Size(float(width), float(height)); }
+    eng::Size getFrameSize() const override { return size_; }
+    bool pollEvents() override { return true; }
+    eng::RenderTarget* getRenderTarget() override { return nullptr; }
+    void present() override {}
+    bool saveScreenshot(const std::string&) override { return false; }
+    bool isHeadless() const override { return false; }
+
+private:
+    eng::Size size_{1136, 640};
+};
+std::unique_ptr<eng::Backend> fakeWindowFactory(const std::string& title) {
     gOpenedTitle = title;
-    return eng::createHeadlessBackend();
+    return std::make_unique<FakeWindow>();
 }
 
 class AppFlowWithoutViewTest : public AppFlowTest {
@@ -83,7 +98,7 @@ TEST_F(AppFlowWithoutViewTest, LaunchOpensMyGameAt900By500WhenThereIsNoView) {
     eng::Director* director = eng::Director::getInstance();
     ASSERT_EQ(director->getOpenGLView(), nullptr);
     gOpenedTitle.clear();
-    eng::GLView::setDefaultBackendFactory(recordingHeadlessFactory);
+    eng::GLView::setDefaultBackendFactory(fakeWindowFactory);
 
     ASSERT_TRUE(app_.applicationDidFinishLaunching());
     eng::GLView* view = director->getOpenGLView();
@@ -96,6 +111,7 @@ TEST_F(AppFlowWithoutViewTest, LaunchOpensMyGameAt900By500WhenThereIsNoView) {
     EXPECT_EQ(director->getVisibleSize().width, 1136);
     EXPECT_EQ(director->getVisibleSize().height, 640);
     director->setOpenGLView(nullptr);
+    eng::GLView::setDefaultBackendFactory(nullptr);
 }
 
 TEST_F(AppFlowTest, BackgroundStopsTheLoopAndPausesOnlyTheMusic) {

@@ -90,8 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--promo-url", "https://"}, "--promo-url"},
                     BadLine{{"--screenshot", ""}, "--screenshot"},
                     BadLine{{"--screenshot=", "--headless"}, "--screenshot"},
-                    BadLine{{"--headless=yes"}, "takes no value"},
-                    BadLine{{"--realtime"}, "--headless"}));  // pacing makes sense headless only
+                    BadLine{{"--headless=yes"}, "takes no value"}));
 
 TEST(InputScript, ParsesEveryEventWithCommentsAndBlankLines) {
     const ScriptParseResult r = parseInputScript(
