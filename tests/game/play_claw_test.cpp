@@ -302,12 +302,14 @@ TEST_F(ClawTest, UntilTheEnteringTransitionEndsTheClawSwingsButTapsAndTheClockWa
     writeLevel(5, FixtureLevel{});
     harness.run(GameScene::scene(4));
     harness.step(2);
-    harness.run(eng::TransitionFade::create(1.0f, GameScene::scene(5)));
-    harness.step(2);
+    eng::Scene* incoming = GameScene::scene(5);
     GameScene* game = nullptr;
-    for (GameScene* g : harness.findAll<GameScene>())
-        if (!g->levelStarted) game = g;
+    for (eng::Node* child : incoming->getChildren())
+        if (auto* g = dynamic_cast<GameScene*>(child)) game = g;
     ASSERT_NE(game, nullptr);
+    harness.run(eng::TransitionFade::create(1.0f, incoming));
+    harness.step(2);
+    ASSERT_FALSE(game->levelStarted);
     const float t0 = game->timeLeft;
     const float r0 = game->clawPivot->getRotation();
     harness.touchDown(568, 200);

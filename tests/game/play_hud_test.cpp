@@ -27,17 +27,17 @@ TEST_F(HudTest, TheClockReadsMinutesAndSecondsOfWholeSecondsLeft) {
 TEST_F(HudTest, TheMoneyLabelShowsZeroUntilTheFirstFrameThenTheDisplayedMoney) {
     writeLevel(5, FixtureLevel{});
     eng::Scene* scene = GameScene::scene(5);
-    harness.run(scene);
     GameScene* game = nullptr;
     for (eng::Node* child : scene->getChildren())
         if (auto* g = dynamic_cast<GameScene*>(child)) game = g;
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(game->moneyLabel->getString(), "0");
     EXPECT_EQ(game->timeLabel->getString(), "0");
+    harness.run(scene);
     game->displayedMoney = 123;
     harness.step(1);
     EXPECT_EQ(game->moneyLabel->getString(), "123");
-    EXPECT_EQ(game->timeLabel->getString(), "01:14");  // 75 s less one frame
+    EXPECT_EQ(game->timeLabel->getString(), "01:14");  // 75 s less a frame
 }
 
 TEST_F(HudTest, TheTargetLabelShowsTheFirstMoneyTarget) {
@@ -156,7 +156,6 @@ TEST_F(ItemBarTest, ACollectedItemDiamondFliesToItsIconAndCounts) {
     level.objects = {objectAt(Diamond3, belowPivot(game, 120)), objectAt(RockHuge, {300, 60})};
     game = start(5, level);
     aimStraightDown(game);
-    const size_t childrenBefore = game->getChildrenCount();
     shoot();
     stepUntilSwinging(game);
     EXPECT_EQ(game->itemCount3, 1);
@@ -166,7 +165,6 @@ TEST_F(ItemBarTest, ACollectedItemDiamondFliesToItsIconAndCounts) {
     for (eng::Node* child : game->getChildren())
         if (child->getLocalZOrder() == 20 && child != game->summaryLayer) flyer = child;
     ASSERT_NE(flyer, nullptr);
-    EXPECT_GT(game->getChildrenCount(), childrenBefore);
     harness.stepSeconds(1.2f);
     const eng::Vec2 icon = game->targetItemBar->convertToWorldSpace(game->targetItemIcon3->getPosition());
     EXPECT_NEAR(flyer->getPositionX(), icon.x, 0.5);

@@ -202,12 +202,12 @@ class BrokenLevelTest : public play::PlayFixture, public ::testing::WithParamInt
 
 TEST_P(BrokenLevelTest, IsLoggedOnceAndNeverCrashes) {
     const BrokenCase& c = GetParam();
-    if (std::string(c.name) != "missing") writeRaw(9, c.text);
-    GameScene* game = start(9);
+    if (std::string(c.name) != "missing") writeRaw(60, c.text);  // no such level ships, so "missing" is missing
+    GameScene* game = start(60);
     ASSERT_NE(game, nullptr);
     int lines = 0;
     for (const std::string& line : harness.logLines())
-        if (line.find("levels/level_9.plist") != std::string::npos) {
+        if (line.find("levels/level_60.plist") != std::string::npos) {
             ++lines;
             EXPECT_NE(line.find(c.logged), std::string::npos) << line;
         }
