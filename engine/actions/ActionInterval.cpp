@@ -44,8 +44,9 @@ void MoveTo::startWithTarget(Node* target) {
 }
 void MoveTo::update(float t) {
     if (!target_) return;
-    // The end point exactly, not start + delta, so repeated moves do not drift.
-    target_->setPosition(t >= 1 ? endPosition_ : startPosition_ + delta_ * t);
+    // The end point exactly, not start + delta, so repeated moves do not drift;
+    // eases may pass beyond 1 and come back, so only the end itself snaps.
+    target_->setPosition(t == 1 ? endPosition_ : startPosition_ + delta_ * t);
 }
 
 MoveBy* MoveBy::create(float durationSeconds, const Vec2& delta) {
@@ -86,7 +87,7 @@ void ScaleTo::startWithTarget(Node* target) {
 }
 void ScaleTo::update(float t) {
     if (!target_) return;
-    if (t >= 1)
+    if (t == 1)
         target_->setScale(endX_, endY_);
     else
         target_->setScale(lerp(startX_, endX_, t), lerp(startY_, endY_, t));
@@ -511,18 +512,18 @@ void Animate::update(float t) {
     const auto& frames = animation_->getFrames();
     if (!sprite || frames.empty()) return;
     unsigned loops = std::max(1u, animation_->getLoops());
+    // A frame (and a loop) begins exactly at its boundary; the slack absorbs
+    // float rounding of elapsed / duration.
+    constexpr float kBoundarySlack = 1e-5f;
     if (t < 1) {
         t *= static_cast<float>(loops);
-        unsigned loop = static_cast<unsigned>(t);
+        unsigned loop = std::min(loops - 1, static_cast<unsigned>(t + kBoundarySlack));
         if (loop > executedLoops_) {
             nextFrame_ = 0;
             executedLoops_ = loop;
         }
-        t -= static_cast<float>(loop);
+        t = std::max(0.0f, t - static_cast<float>(loop));
     }
-    // A frame begins exactly at its boundary; the slack absorbs float rounding
-    // of elapsed / duration.
-    constexpr float kBoundarySlack = 1e-5f;
     int show = -1;
     for (int i = nextFrame_; i < static_cast<int>(frames.size()); ++i) {
         if (splitTimes_[static_cast<size_t>(i)] > t + kBoundarySlack) break;

@@ -117,7 +117,7 @@ public:
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     // Variadic form: Sequence::create(a, b, c) (a trailing nullptr is allowed).
     template <class... A>
-    static Sequence* create(FiniteTimeAction* first, A*... rest) {
+    static Sequence* create(FiniteTimeAction* first, A... rest) {
         std::vector<FiniteTimeAction*> list{first, static_cast<FiniteTimeAction*>(rest)...};
         return create(list);
     }
@@ -141,7 +141,7 @@ public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     template <class... A>
-    static Spawn* create(FiniteTimeAction* first, A*... rest) {
+    static Spawn* create(FiniteTimeAction* first, A... rest) {
         std::vector<FiniteTimeAction*> list{first, static_cast<FiniteTimeAction*>(rest)...};
         return create(list);
     }

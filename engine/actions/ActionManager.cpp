@@ -14,7 +14,8 @@ namespace eng {
 // update() runs, removals only null out entries; the holes are closed after.
 struct ActionManager::Impl {
     struct Slot {
-        Node* target = nullptr;
+        const Node* key = nullptr;
+        Node* target = nullptr;        // nullptr once its actions were all removed (it may be gone)
         std::vector<Action*> actions;  // retained; nullptr = removed during update
         bool paused = false;
     };
@@ -51,10 +52,10 @@ struct ActionManager::Impl {
                 continue;
             }
             // Swap-remove the empty slot; the moved slot's index is updated.
-            index.erase(slot.target);
+            index.erase(slot.key);
             if (s != slots.size() - 1) {
                 slots[s] = std::move(slots.back());
-                index[slots[s].target] = s;
+                index[slots[s].key] = s;
             }
             slots.pop_back();
         }
@@ -83,10 +84,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     auto [it, inserted] = m.index.try_emplace(target, m.slots.size());
     if (inserted) {
         m.slots.emplace_back();
-        m.slots.back().target = target;
+        m.slots.back().key = target;
         m.slots.back().paused = paused;
     }
     Impl::Slot& slot = m.slots[it->second];
+    slot.target = target;
     bool anyLive = false;
     for (Action* a : slot.actions) anyLive = anyLive || a;
     if (!anyLive) slot.paused = paused;  // a slot emptied this frame starts afresh
@@ -109,6 +111,8 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     size_t s = it->second;
     for (size_t i = 0; i < m.slots[s].actions.size(); ++i) m.drop(m.slots[s], i);
     m.slots[s].paused = false;
+    // The target may be on its way out (this runs from ~Node): never touch it again.
+    m.slots[s].target = nullptr;
     m.compact();
 }
 
@@ -197,12 +201,13 @@ void ActionManager::update(float dt) {
     // Actions and slots added during this update start stepping next frame.
     const size_t slotCount = m.slots.size();
     for (size_t s = 0; s < slotCount; ++s) {
-        if (m.slots[s].paused || m.slots[s].actions.empty()) continue;
+        if (m.slots[s].paused || !m.slots[s].target) continue;
         Node* target = m.slots[s].target;
         target->retain();
         const size_t actionCount = m.slots[s].actions.size();
         for (size_t i = 0; i < actionCount; ++i) {
-            if (m.slots[s].paused) break;  // paused by a call-back during this frame
+            // Paused or emptied by a call-back during this frame.
+            if (m.slots[s].paused || !m.slots[s].target) break;
             Action* action = m.slots[s].actions[i];
             if (!action) continue;
             action->retain();

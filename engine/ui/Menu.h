@@ -20,7 +20,7 @@ public:
     static Menu* createWithArray(const std::vector<MenuItem*>& items);
     static Menu* create(std::initializer_list<MenuItem*> items);
     template <class... I>
-    static Menu* create(MenuItem* first, I*... rest) {
+    static Menu* create(MenuItem* first, I... rest) {
         std::vector<MenuItem*> list{first, static_cast<MenuItem*>(rest)...};
         return createWithArray(list);
     }
