@@ -1,0 +1,258 @@
+// Drawing cost of a busy screen: 2,000 sprites from one sheet plus 50 labels.
+//
+//   BM_SceneGraphPass  visit, transforms, vertex generation and batching into a
+//                      target that rasterises nothing; counters: draw calls,
+//                      quads and heap allocations per steady frame.
+//   BM_WholeFrame      the same scene on the software renderer (headless).
+//   BM_FloorOneCall    the same quads, already transformed, in one call on the
+//                      same renderer: the floor BM_WholeFrame is measured against.
+//   BM_LoadSheet200    reading a 200-frame sheet (plist + texture) from disk.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/assets/Image.h"
+#include "engine/assets/SpriteFrame.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Label.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Scene.h"
+
+namespace {
+std::atomic<bool> gCountAllocations{false};
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(size_t size) {
+    if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace eng;
+
+constexpr int kSprites = 2000;
+constexpr int kLabels = 50;
+constexpr int kSheetFrames = 200;
+
+// Counts what reaches it and rasterises nothing.
+class CountingTarget : public RenderTarget {
+public:
+    void beginFrame(const Color4B&) override { calls = vertices = 0; }
+    void drawGeometry(Texture2D*, BlendMode, const Vertex*, int n, const int*, int) override {
+        ++calls;
+        vertices += n;
+    }
+    void endFrame() override {}
+    void setDesignSize(const Size&) override {}
+    int calls = 0, vertices = 0;
+};
+
+// Keeps every quad of one frame, already transformed.
+class CaptureTarget : public RenderTarget {
+public:
+    void beginFrame(const Color4B&) override { vertices.clear(); }
+    void drawGeometry(Texture2D*, BlendMode, const Vertex* v, int n, const int*, int) override {
+        vertices.insert(vertices.end(), v, v + n);
+    }
+    void endFrame() override {}
+    void setDesignSize(const Size&) override {}
+    std::vector<Vertex> vertices;
+};
+
+std::string scratchDir() {
+    static std::string dir = [] {
+        char pattern[] = "/tmp/cq-bench-render-XXXXXX";
+        return std::string(mkdtemp(pattern)) + "/";
+    }();
+    return dir;
+}
+
+// A 200-frame sheet of 40 x 40 frames on a 1024 x 512 page; every fifth
+// frame is stored turned, as a packer does.
+std::string writeSheet(const std::string& name) {
+    const int cols = 25, cell = 40;
+    std::vector<uint8_t> rgba(1024 * 512 * 4);
+    for (size_t i = 0; i < rgba.size(); i += 4) {
+        size_t px = i / 4;
+        rgba[i] = uint8_t(px * 7);
+        rgba[i + 1] = uint8_t(px / 1024);
+        rgba[i + 2] = 128;
+        rgba[i + 3] = (px % 5) ? 255 : 128;
+    }
+    Image* image = Image::create();
+    image->initWithRawData(rgba.data(), 1024, 512);
+    image->saveToFile(scratchDir() + name + ".png", false);
+    std::string frames;
+    for (int i = 0; i < kSheetFrames; ++i) {
+        int x = (i % cols) * cell + 2, y = (i / cols) * cell + 2;
+        bool rotated = i % 5 == 0;
+        char entry[512];
+        std::snprintf(entry, sizeof entry,
+                      "<key>f%03d.png</key><dict><key>frame</key><string>{{%d,%d},{36,30}}</string>"
+                      "<key>offset</key><string>{1,-1}</string><key>rotated</key>%s"
+                      "<key>sourceSize</key><string>{40,34}</string></dict>",
+                      i, x, y, rotated ? "<true/>" : "<false/>");
+        frames += entry;
+    }
+    std::string plist = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>frames</key><dict>" +
+                        frames + "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+                                 "<key>textureFileName</key><string>" + name + ".png</string></dict></dict></plist>";
+    std::ofstream(scratchDir() + name + ".plist") << plist;
+    return name + ".plist";
+}
+
+struct World {
+    Scene* scene = nullptr;
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Renderer> screen;
+    CountingTarget counter;
+    std::unique_ptr<Renderer> counting;
+    std::vector<Vertex> floorVertices;
+    std::vector<int> floorIndices;
+    Texture2D* sheetTexture = nullptr;
+};
+
+World& world() {
+    static World* w = [] {
+        setLogSink([](const std::string&) {});
+        auto* files = FileUtils::getInstance();
+        files->setSearchPaths({scratchDir(), CQ_RESOURCE_DIR});
+        files->setWritablePath(scratchDir());
+        auto* out = new World();
+        out->backend = createHeadlessBackend(1136, 640);
+        out->screen = std::make_unique<Renderer>(out->backend->getRenderTarget());
+        out->counting = std::make_unique<Renderer>(&out->counter);
+        std::string sheet = writeSheet("bench-sheet");
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        out->scene = Scene::create();
+        out->scene->retain();
+        srand48(7);
+        for (int i = 0; i < kSprites; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%03d.png", int(lrand48() % kSheetFrames));
+            Sprite* s = Sprite::createWithSpriteFrameName(name);
+            s->setPosition(Vec2(float(lrand48() % 1136), float(lrand48() % 640)));
+            s->setRotation(float(lrand48() % 360));
+            s->setScale(0.5f + float(lrand48() % 100) / 100.0f);
+            if (i % 7 == 0) s->setOpacity(160);
+            out->scene->addChild(s);
+        }
+        out->sheetTexture = SpriteFrameCache::getInstance()->findSpriteFrame("f000.png")->getTexture();
+        for (int i = 0; i < kLabels; ++i) {
+            Label* l = Label::createWithTTF("$" + std::to_string(1000 + i * 37), "fonts/arial.ttf", 28);
+            l->setPosition(Vec2(float(40 + (i % 10) * 110), float(40 + (i / 10) * 120)));
+            out->scene->addChild(l, 1);
+        }
+        out->scene->onEnter();
+        AutoreleasePool::getInstance().clear();
+
+        CaptureTarget capture;
+        Renderer r(&capture);
+        r.beginFrame();
+        out->scene->visit(r, AffineTransform::IDENTITY);
+        r.endFrame();
+        out->floorVertices = capture.vertices;
+        for (int q = 0; q < int(out->floorVertices.size() / 4); ++q) {
+            int b = q * 4;
+            out->floorIndices.insert(out->floorIndices.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+        }
+        return out;
+    }();
+    return *w;
+}
+
+void BM_SceneGraphPass(benchmark::State& state) {
+    World& w = world();
+    Renderer& r = *w.counting;
+    for (int i = 0; i < 3; ++i) {  // labels render their textures, buffers reach their size
+        r.beginFrame();
+        w.scene->visit(r, AffineTransform::IDENTITY);
+        r.endFrame();
+    }
+    long allocations = 0;
+    for (auto _ : state) {
+        gAllocations = 0;
+        gCountAllocations = true;
+        r.beginFrame();
+        w.scene->visit(r, AffineTransform::IDENTITY);
+        r.endFrame();
+        gCountAllocations = false;
+        allocations = gAllocations;
+        benchmark::DoNotOptimize(w.counter.vertices);
+    }
+    state.counters["drawCalls"] = r.lastFrameStats().drawCalls;
+    state.counters["quads"] = r.lastFrameStats().quads;
+    state.counters["allocsPerFrame"] = double(allocations);
+}
+BENCHMARK(BM_SceneGraphPass)->Unit(benchmark::kMicrosecond);
+
+void BM_WholeFrame(benchmark::State& state) {
+    World& w = world();
+    Renderer& r = *w.screen;
+    for (auto _ : state) {
+        r.beginFrame();
+        w.scene->visit(r, AffineTransform::IDENTITY);
+        r.endFrame();
+        Color4B c;
+        w.backend->readPixel(0, 0, &c);  // waits for the frame to reach the surface
+        benchmark::DoNotOptimize(c);
+    }
+    state.counters["drawCalls"] = r.lastFrameStats().drawCalls;
+}
+BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FloorOneCall(benchmark::State& state) {
+    World& w = world();
+    RenderTarget* target = w.backend->getRenderTarget();
+    for (auto _ : state) {
+        target->beginFrame(Color4B(0, 0, 0, 255));
+        target->drawGeometry(w.sheetTexture, BlendMode::ALPHA, w.floorVertices.data(), int(w.floorVertices.size()),
+                             w.floorIndices.data(), int(w.floorIndices.size()));
+        target->endFrame();
+        Color4B c;
+        w.backend->readPixel(0, 0, &c);
+        benchmark::DoNotOptimize(c);
+    }
+}
+BENCHMARK(BM_FloorOneCall)->Unit(benchmark::kMillisecond);
+
+void BM_LoadSheet200(benchmark::State& state) {
+    World& w = world();
+    (void)w;
+    std::string sheet = writeSheet("bench-load");
+    for (auto _ : state) {
+        SpriteFrameCache::getInstance()->addSpriteFramesWithFile(sheet);
+        state.PauseTiming();
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        TextureCache::getInstance()->removeUnusedTextures();
+        AutoreleasePool::getInstance().clear();
+        SpriteFrameCache::getInstance()->removeUnusedSpriteFrames();
+        TextureCache::getInstance()->removeUnusedTextures();
+        state.ResumeTiming();
+    }
+    state.counters["frames"] = kSheetFrames;
+}
+BENCHMARK(BM_LoadSheet200)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
