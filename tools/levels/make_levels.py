@@ -12,8 +12,8 @@ import random
 import sys
 from pathlib import Path
 
-from catalogue import (BY_NAME, CREATURE, EXPLOSIVE, ITEM_KIND, LUCKY, SURFACE, TYPES, WIDTH,
-                       angle_to, shift, unshift)
+from catalogue import (BY_NAME, CREATURE, EXPLOSIVE, ITEM_KIND, LUCKY, PIVOT, SURFACE, TYPES,
+                       WIDTH, angle_to, shift, unshift)
 from solver import greedy, reachable
 
 HERE = Path(__file__).resolve().parent
@@ -96,21 +96,39 @@ def fits(level, type_id, x, y):
 def place(level, design, rng):
     """Returns [(type, x, y, hidden)] on screen, or None when it does not fit."""
     wanted = [(t, False) for t in design["visible"]] + [(t, True) for t in design["hidden"]]
-    # Big things first so they find room; the file order is shuffled afterwards
-    # only within the same kind, so the first-listed object wins overlaps the
-    # way the designer expects (creatures last: they walk over the others).
-    wanted.sort(key=lambda th: (th[0] in CREATURE or th[0] in (15, 28), -TYPES[th[0]][1]))
+    # Treasure first, then what guards it, big before small so everything finds
+    # room; walkers last (they are listed last, so where a mouse passes in front
+    # of a nugget the claw takes the nugget, as a player expects).
+    def order(th):
+        t = th[0]
+        moving = t in CREATURE or t in (15, 28)
+        guard = TYPES[t][4] in ("rock", "junk") or t in EXPLOSIVE
+        return (moving, guard, -TYPES[t][1])
+    wanted.sort(key=order)
     placed = []
     lanes = []
     for type_id, hidden in wanted:
         r = TYPES[type_id][1]
         lo, hi = band_for(type_id)
         moving = type_id in CREATURE or type_id in (15, 28)
+        # Rocks and junk like to sit on the way to a prize (between it and the
+        # winch), so the easy money is crowded; from the second level on.
+        guard = level >= 2 and (TYPES[type_id][4] in ("rock", "junk")) and rng.random() < 0.55
+        prizes = [(px, py, TYPES[pt][1]) for pt, px, py, ph in placed
+                  if not ph and TYPES[pt][4] in ("gold", "diamond") and TYPES[pt][3] >= 100]
         for tries in range(2000):
             if tries == 1000:
                 lo, hi = 0, SURFACE  # the band is full: anywhere in the field
             x = rng.uniform(r + 8, WIDTH - r - 8)
             y = rng.uniform(max(lo, r + 4), min(hi, SURFACE - r - 4))
+            if guard and prizes and tries < 600:
+                px, py, pr = rng.choice(prizes)
+                dx, dy = PIVOT[0] - px, PIVOT[1] - py
+                dist = math.hypot(dx, dy)
+                step = pr + r + GAP + rng.uniform(2, 25)
+                side = rng.uniform(-0.6, 0.6)
+                x = px + (dx / dist) * step - (dy / dist) * side * step
+                y = py + (dy / dist) * step + (dx / dist) * side * step
             if moving:
                 # A walker starts well away from the middle, so its walk crosses the field.
                 x = rng.uniform(r + 20, 420) if rng.random() < 0.5 else rng.uniform(716, WIDTH - r - 20)
@@ -139,13 +157,13 @@ def round5(x):
     return int(round(x / 5.0) * 5)
 
 
-def build(level, design, attempts=24):
+def build(level, design, attempts=24, most=120):
     """Lays the level out with the best of a few seeds; the money target is the
     designed one, lowered (in steps of 50) only as far as the greedy player
     needs to reach it within 70% of the time."""
     budget = design["time"] * 0.7
     best = None
-    for attempt in range(attempts):
+    for attempt in range(most):
         rng = random.Random(level * 1009 + attempt)
         objs = place(level, design, rng)
         if objs is None:
@@ -153,7 +171,7 @@ def build(level, design, attempts=24):
         money = reachable(objs, design["items"], budget)
         if not best or money > best[0]:
             best = (money, attempt, objs)
-        if money >= design["target"] * 1.1:
+        if money >= design["target"] * 1.1 or (attempt >= attempts and best[0] >= design["target"]):
             break
     if best is None:
         raise ValueError(f"level {level}: the objects do not fit")
