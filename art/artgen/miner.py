@@ -93,7 +93,7 @@ def miner(pose, i):
         mouth = "grit" if i < 3 else "o"
     parts_back, parts_front = [], []
     w_parts, handle = winch(d, crank)
-    cx = MW / 2 - 8          # his body centre (the winch stands to his right)
+    cx = MW / 2 - 20         # his body centre: left of the winch, clear of the claw hanging from it
     feet = MH - 3
     hip_y = feet - 30 + bob
     # legs

@@ -78,11 +78,13 @@ def scenery(d, theme, x0, x1, ground, seed, avoid=None):
     pts = [(x, ground - 40 - 50 * (0.5 + 0.5 * math.sin(x / 170.0 + seed)) - 20 * math.sin(x / 63.0)) for x in range(x0 - 40, x1 + 80, 40)]
     parts.append(path(smooth_open(pts) + f" L{x1 + 40},{ground + 5} L{x0 - 40},{ground + 5} Z", fill=hill, stroke=shade(hill, -0.25), sw=2.5))
     if theme == 1:
-        parts.append(circle(x0 + (x1 - x0) * 0.12, 70, 34, fill=d.radial([(0, "#fffbe0"), (1, "#ffd84a")]), stroke="#f0b020", sw=3))
+        sx = x0 + (x1 - x0) * (0.4 if x1 - x0 >= 1136 and ground == SURFACE else 0.12)
+        sy = 120 if ground == SURFACE else 70      # clear of the head-up bars in play
+        parts.append(circle(sx, sy, 30, fill=d.radial([(0, "#fffbe0"), (1, "#ffd84a")]), stroke="#f0b020", sw=3))
         for _ in range(max(2, (x1 - x0) // 300)):
             parts.append(cloud(rnd.uniform(x0, x1), rnd.uniform(40, 120), rnd.uniform(0.7, 1.2)))
     elif theme == 2:
-        parts.append(circle(x0 + (x1 - x0) * 0.85, 80, 42, fill=d.radial([(0, "#fffbe0"), (1, "#ffb02a")]), stroke="#e88a10", sw=3))
+        parts.append(circle(x0 + (x1 - x0) * (0.63 if ground == SURFACE else 0.85), 112 if ground == SURFACE else 80, 38, fill=d.radial([(0, "#fffbe0"), (1, "#ffb02a")]), stroke="#e88a10", sw=3))
     elif theme == 3:
         for _ in range(max(2, (x1 - x0) // 220)):
             x = rnd.uniform(x0, x1)
@@ -132,12 +134,13 @@ def game_bg(theme):
     d.add(*soil_layers(d, th, theme * 11))
     d.add(*scenery(d, theme, 0, W, SURFACE, theme, avoid=(430, 700)))
     # the miner's wooden platform at the edge of the shaft
-    px = 470
-    d.add(rect(px, SURFACE - 6, 150, 12, rx=3, fill="#a8703c", sw=3))
+    # (its top is where the miner's feet stand, design y 450)
+    px, top = 462, 640 - 450
+    d.add(rect(px + 8, top + 10, 10, 26, fill="#7b5030", sw=2.5))
+    d.add(rect(px + 140, top + 10, 10, 26, fill="#7b5030", sw=2.5))
+    d.add(rect(px, top, 160, 12, rx=3, fill="#a8703c", sw=3))
     for k in range(5):
-        d.add(path(f"M{px + 10 + k * 30},{SURFACE - 5} l0,10", stroke="#6b4220", sw=2))
-    d.add(rect(px + 8, SURFACE + 6, 10, 26, fill="#7b5030", sw=2.5))
-    d.add(rect(px + 132, SURFACE + 6, 10, 26, fill="#7b5030", sw=2.5))
+        d.add(path(f"M{px + 12 + k * 32},{top + 1} l0,10", stroke="#6b4220", sw=2))
     # darker vignette toward the bottom keeps attention on the objects
     d.add(rect(0, SURFACE, W, H - SURFACE, fill=d.linear([(0, "#000000", 0), (1, "#000000", 0.28)]), stroke="none"))
     return d.text()
@@ -152,13 +155,28 @@ def title_bg():
     d.add(*scenery(d, 1, 0, W, ground, 3, avoid=(700, 960)))
     rnd = random.Random(4)
     # treasure in the cut-away ground
-    for name, x, y, s in (("gold_large", 160, 520, 1.0), ("gold_medium", 420, 470, 1.0), ("rock_large", 560, 560, 0.9),
-                          ("gold_super_large", 860, 540, 0.9), ("gold_small", 700, 470, 1.0), ("rock_medium", 1040, 470, 1.0),
+    for name, x, y, s in (("gold_large", 160, 520, 1.0), ("gold_medium", 420, 470, 1.0), ("rock_large", 480, 590, 0.9),
+                          ("gold_super_large", 880, 540, 0.9), ("rock_medium", 1040, 470, 1.0),
                           ("gold_small", 300, 590, 1.0)):
         w, h, draw = objects.frames()[name + ".png"]
         d.add(embed(draw(), x - w * s / 2, y - h * s / 2, w * s, h * s))
-    for k, x, y in ((1, 980, 600), (3, 240, 450), (2, 620, 610)):
+    for k, x, y in ((1, 980, 600), (3, 240, 450), (2, 760, 610)):
         d.add(embed(objects.diamond(k, 56), x - 28, y - 28))
+    # the miner at his winch, his claw gripping a nugget down in the ground
+    from . import miner as mn
+    ms = 1.5
+    mx, my = 600, ground + 2
+    px, py = mx + (mn.PIVOT[0] - mn.MW / 2) * ms, my - (mn.MH - mn.PIVOT[1]) * ms
+    tip = (px, 520)
+    d.add(rect(px - 3, py, 6, tip[1] - py, fill="#8a5a30", sw=2))
+    d.add(rect(px - 1, py, 2, tip[1] - py, fill="#c8985a", stroke="none"))
+    d.add(path(f"M{px - 30:.1f},{ground + 1} L{px + 30:.1f},{ground + 1}", stroke="#3a2414", sw=10))   # the hole it went down
+    d.add(embed(mn.miner("idle", 1), mx - mn.MW * ms / 2, my - mn.MH * ms, mn.MW * ms, mn.MH * ms))
+    gw = 76 * 1.25
+    d.add(embed(objects.gold(76, 8), tip[0] - gw / 2, tip[1] + 10, gw, gw))
+    cs = 1.25
+    d.add(embed(mn.picker_half(False), tip[0] - 6 * cs, tip[1] - 2 * cs, 30 * cs, 50 * cs))
+    d.add(embed(mn.picker_half(True), tip[0] + 6 * cs - 30 * cs, tip[1] - 2 * cs, 30 * cs, 50 * cs))
     # logo
     d.add(group([
         label(330, 150, "CLAW", 112, fill="#ffd23a", sw=14),

@@ -149,7 +149,7 @@ def field(sh, theme, out_dir):
     if theme == 2:
         b.append(sh.sprite("target_item_bar.png", RIGHT - 375, TOP - 40))
         bw, bh = sh.size("target_item_bar.png")
-        unit = bw / 8
+        unit = bw / 8   # four target kinds
         for k in range(4):
             b.append(sh.sprite(f"ic_target_item_{k + 1}.png", RIGHT - 375 - bw / 2 + unit + 10 + k * unit * 4 / 3, TOP - 40 - bh / 2 + bh / 2 + 5, 1.2))
     bw, bh = sh.size("pause_btn.png")
