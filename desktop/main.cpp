@@ -41,7 +41,8 @@ constexpr double kFrameSeconds = 1.0 / 60;
 const char* kNoDisplayHint =
     "claw-quarry: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
     "  To run without a window and look at the result, try:\n"
-    "    claw-quarry --headless --screenshot out.png\n";
+    "    claw-quarry --headless --screenshot out.png\n"
+    "  (from the source tree: scripts/play --headless --screenshot out.png)\n";
 
 // Real time, starting at a chosen second: --seed in a window still gives the
 // same random sequence at start-up.
