@@ -83,6 +83,7 @@ def miner(pose, i):
     elif pose == "tired":
         lean, bob = 6, math.sin(ph) * 0.8
         mouth = "o"
+        sweat = i in (1, 2, 4)
     elif pose == "pull":
         crank = -math.pi / 2 + ph
         lean, bob = 4 + math.sin(ph) * 3, abs(math.sin(ph)) * 1.5
@@ -153,8 +154,11 @@ def miner(pose, i):
         if pose == "idle":
             p, _ = arm(sh_l[0], sh_l[1], 20, -10)
         elif pose == "tired":
-            p, _ = arm(sh_l[0], sh_l[1], -30 + math.sin(ph) * 4, 160)   # shading his eyes, watching the claw
-            p, _ = arm(sh_l[0], sh_l[1], 60, 150)
+            # wiping his brow while the claw flies out
+            a1, a2 = reach(sh_l[0], sh_l[1], hx - 8 + math.sin(ph) * 3, hy - 7, 15, 14, bend=1)
+            p, _ = arm(sh_l[0], sh_l[1], a1, a2)
+            arm_front += p
+            p = []
         else:
             a1, a2 = reach(sh_l[0], sh_l[1], tx - 4, ty - 2, 16, 16, bend=-1)
             p, _ = arm(sh_l[0], sh_l[1], a1, a2, 16, 16)
