@@ -179,8 +179,21 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
     return label;
 }
 
+namespace {
+long gRenders = 0;
+}
+
+long Label::renderCount() { return gRenders; }
+
 Label::~Label() {
+    LabelAtlas::instance().release(slot_);
     if (texture_) texture_->release();
+}
+
+Rect Label::getTextureRect() const {
+    if (!texture_) return Rect();
+    if (slot_) return Rect(float(slot_.x), float(slot_.y), float(slot_.width), float(slot_.height));
+    return Rect(0, 0, float(pixelsWide_), float(pixelsHigh_));
 }
 
 void Label::setString(const std::string& text) {
@@ -266,10 +279,12 @@ void Label::relayout() {
 void Label::updateContent() {
     if (!dirty_) return;
     dirty_ = false;
+    LabelAtlas::instance().release(slot_);
     if (texture_) {
         texture_->release();
         texture_ = nullptr;
     }
+    pixelsWide_ = pixelsHigh_ = 0;
     TTF_Font* f = font();
     int w = int(std::ceil(getContentSize().width)), h = int(std::ceil(getContentSize().height));
     if (!f || text_.empty() || w <= 0 || h <= 0) return;
@@ -304,6 +319,15 @@ void Label::updateContent() {
             SDL_FreeSurface(s);
         }
     }
+    ++gRenders;
+    pixelsWide_ = w;
+    pixelsHigh_ = h;
+    slot_ = LabelAtlas::instance().place(pixels.data(), w, h);
+    if (slot_) {
+        texture_ = slot_.page;
+        texture_->retain();
+        return;
+    }
     Image* image = Image::create();
     image->retain();
     if (image->initWithRawData(pixels.data(), w, h)) {
@@ -316,11 +340,15 @@ void Label::updateContent() {
 void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     if (dirty_) updateContent();
     if (!texture_) return;
-    float w = float(texture_->getPixelsWide()), h = float(texture_->getPixelsHigh());
+    float w = float(pixelsWide_), h = float(pixelsHigh_);
+    float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
+    Rect r = getTextureRect();
+    float left = r.origin.x / tw, right = (r.origin.x + r.size.width) / tw;
+    float top = r.origin.y / th, bottom = (r.origin.y + r.size.height) / th;
     Color3B color = getDisplayedColor();
     uint8_t alpha = getDisplayedOpacity();
     const Vec2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
-    const float u[4] = {0, 1, 0, 1}, v[4] = {1, 1, 0, 0};
+    const float u[4] = {left, right, left, right}, v[4] = {bottom, bottom, top, top};
     Vertex quad[4];
     for (int i = 0; i < 4; ++i) {
         Vec2 p = worldTransform.apply(corners[i]);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/LabelAtlas.h"
 #include "engine/render/Sprite.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -44,7 +45,13 @@ public:
     void enableOutline(const Color4B& color, int outlineSize);
     // Brings the texture up to date now.
     void updateContent();
+    // The page of the shared label atlas (or the label's own texture when the
+    // text is too big for a page) holding this label's picture.
     Texture2D* getTexture() const { return texture_; }
+    // The label's pixels inside getTexture(), top-left origin; zero when empty.
+    Rect getTextureRect() const;
+    // Times any label turned its text into pixels since start (tests).
+    static long renderCount();
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
 
@@ -66,6 +73,8 @@ protected:
     int outlineSize_ = 0;
     bool dirty_ = true;
     Texture2D* texture_ = nullptr;  // retained
+    LabelAtlas::Slot slot_;         // where in texture_, when it is an atlas page
+    int pixelsWide_ = 0, pixelsHigh_ = 0;
     std::vector<std::string> lines_;
     std::vector<int> lineWidths_;
     int lineSkip_ = 0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <unordered_set>
 
 #include "engine/assets/Image.h"
@@ -83,6 +84,19 @@ bool Texture2D::upload(const uint8_t* rgba) {
     SDL_UpdateTexture(native_, nullptr, rgba, width_ * 4);
     SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
+    return true;
+}
+
+bool Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
+    if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_ || !rgba) return false;
+    if (!pixels_.empty()) {
+        for (int row = 0; row < h; ++row)
+            std::memcpy(&pixels_[(size_t(y + row) * width_ + x) * 4], rgba + size_t(row) * w * 4, size_t(w) * 4);
+    }
+    if (native_) {
+        SDL_Rect r{x, y, w, h};
+        SDL_UpdateTexture(native_, &r, rgba, w * 4);
+    }
     return true;
 }
 

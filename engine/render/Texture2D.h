@@ -30,6 +30,8 @@ public:
     SDL_Texture* getNativeTextureForDrawing();
     // Frees the native texture if it was made on renderer (any when nullptr).
     void dropNative(SDL_Renderer* renderer);
+    // Replaces a w x h block of pixels at (x, y), top-left origin (label pages).
+    bool updateRegion(int x, int y, int w, int h, const uint8_t* rgba);
     // Rebuilds the native texture from its source (device reset).
     bool reload();
     // Number of textures created since start; tests count label re-renders.

@@ -182,18 +182,18 @@ protected:
 TEST_F(MediaLabel, MeasuresAtOnceAndRendersOnlyWhenSomethingShownChanges) {
     CaptureTarget target;
     eng::Renderer renderer(&target);
-    long start = eng::Texture2D::creationCount();
+    long start = eng::Label::renderCount();
     eng::Label* label = eng::Label::createWithTTF("Gold 120", "fonts/arial.ttf", 24);
     Size first = label->getContentSize();
     EXPECT_GT(first.width, 20);
     EXPECT_GT(first.height, 20);
-    EXPECT_EQ(eng::Texture2D::creationCount(), start);  // nothing drawn yet
+    EXPECT_EQ(eng::Label::renderCount(), start);  // nothing drawn yet
 
     auto frame = [&] {
         renderer.beginFrame();
         label->draw(renderer, AffineTransform::IDENTITY);
         renderer.endFrame();
-        return eng::Texture2D::creationCount() - start;
+        return eng::Label::renderCount() - start;
     };
     EXPECT_EQ(frame(), 1);
     EXPECT_EQ(frame(), 1);  // steady frames reuse the texture
@@ -258,8 +258,39 @@ TEST_F(MediaLabel, TexturesExistWithoutARenderer) {
     eng::Label* label = eng::Label::createWithTTF("Hi", "fonts/arial.ttf", 20);
     label->updateContent();
     ASSERT_NE(label->getTexture(), nullptr);
-    EXPECT_EQ(label->getTexture()->getPixelsWide(), int(std::ceil(label->getContentSize().width)));
+    EXPECT_EQ(label->getTextureRect().size.width, std::ceil(label->getContentSize().width));
     EXPECT_EQ(label->getTexture()->getNativeTexture(), nullptr);
+}
+
+TEST_F(MediaLabel, LabelsShareAtlasPagesAndBatchTogether) {
+    CaptureTarget target;
+    eng::Renderer renderer(&target);
+    std::vector<eng::RefPtr<eng::Label>> labels;
+    for (int i = 0; i < 40; ++i) labels.push_back(eng::Label::createWithTTF("$" + std::to_string(i * 97), "fonts/arial.ttf", 24));
+    renderer.beginFrame();
+    for (auto& l : labels) l->draw(renderer, AffineTransform::IDENTITY);
+    renderer.endFrame();
+    EXPECT_EQ(renderer.lastFrameStats().drawCalls, 1);
+    // Slots never overlap.
+    for (size_t a = 0; a < labels.size(); ++a)
+        for (size_t b = a + 1; b < labels.size(); ++b)
+            if (labels[a]->getTexture() == labels[b]->getTexture()) {
+                // Padding keeps even neighbours apart, so edges never touch.
+                EXPECT_FALSE(labels[a]->getTextureRect().intersectsRect(labels[b]->getTextureRect()));
+            }
+    // Re-rendering many times reuses freed slots instead of filling new pages.
+    size_t pages = eng::LabelAtlas::instance().pageCount();
+    for (int round = 0; round < 200; ++round) {
+        labels[round % 40]->setString("$" + std::to_string(100000 + round));
+        labels[round % 40]->updateContent();
+    }
+    EXPECT_EQ(eng::LabelAtlas::instance().pageCount(), pages);
+    // Text too large for a page gets a texture of its own.
+    eng::Label* huge = eng::Label::createWithTTF(std::string(60, 'W'), "fonts/arial.ttf", 40);
+    huge->updateContent();
+    ASSERT_NE(huge->getTexture(), nullptr);
+    EXPECT_EQ(huge->getTextureRect().origin, Vec2(0, 0));
+    EXPECT_GT(huge->getTexture()->getPixelsWide(), eng::LabelAtlas::kPageWidth);
 }
 
 // Draws a small scene through the Director into the headless backend and

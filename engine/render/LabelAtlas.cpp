@@ -1,0 +1,129 @@
+#include "engine/render/LabelAtlas.h"
+
+#include <algorithm>
+
+#include "engine/assets/Image.h"
+#include "engine/render/Texture2D.h"
+
+namespace eng {
+
+namespace {
+constexpr int kPad = 1;
+// Shelf heights go up in steps so a label that grows by a pixel fits again.
+int shelfHeightFor(int h) { return (h + 7) / 8 * 8; }
+}  // namespace
+
+LabelAtlas& LabelAtlas::instance() {
+    static LabelAtlas atlas;
+    return atlas;
+}
+
+size_t LabelAtlas::pageCount() const { return pages_.size(); }
+
+bool LabelAtlas::placeOnPage(Page& page, int w, int h, int* shelfIndex, int* x, int* y) {
+    int height = shelfHeightFor(h);
+    // Best fit among shelves of a suitable height, then a new shelf.
+    int best = -1;
+    size_t bestSpan = 0;
+    for (size_t s = 0; s < page.shelves.size(); ++s) {
+        Shelf& shelf = page.shelves[s];
+        if (shelf.height < height || shelf.height > height * 2) continue;
+        for (size_t k = 0; k < shelf.free.size(); ++k) {
+            if (shelf.free[k].width >= w &&
+                (best < 0 || shelf.height < page.shelves[best].height)) {
+                best = int(s);
+                bestSpan = k;
+                break;
+            }
+        }
+    }
+    if (best < 0) {
+        if (page.nextShelfY + height > kPageHeight) return false;
+        page.shelves.push_back({page.nextShelfY, height, {{0, kPageWidth}}, 0});
+        page.nextShelfY += height;
+        best = int(page.shelves.size()) - 1;
+        bestSpan = 0;
+    }
+    Shelf& shelf = page.shelves[best];
+    Span& span = shelf.free[bestSpan];
+    *shelfIndex = best;
+    *x = span.x;
+    *y = shelf.y;
+    span.x += w;
+    span.width -= w;
+    if (span.width == 0) shelf.free.erase(shelf.free.begin() + long(bestSpan));
+    ++shelf.used;
+    return true;
+}
+
+LabelAtlas::Slot LabelAtlas::place(const uint8_t* rgba, int width, int height) {
+    Slot slot;
+    int w = width + 2 * kPad, h = height + 2 * kPad;
+    if (w > kPageWidth || shelfHeightFor(h) > kPageHeight / 4) return slot;
+    int shelf = -1, x = 0, y = 0;
+    size_t index = 0;
+    for (; index < pages_.size(); ++index)
+        if (placeOnPage(*pages_[index], w, h, &shelf, &x, &y)) break;
+    if (index == pages_.size()) {
+        auto page = std::make_unique<Page>();
+        Image* blank = Image::create();
+        std::vector<uint8_t> zero(size_t(kPageWidth) * kPageHeight * 4, 0);
+        blank->initWithRawData(zero.data(), kPageWidth, kPageHeight);
+        page->texture = Texture2D::createWithImage(blank);
+        if (!page->texture) return slot;
+        page->texture->retain();
+        pages_.push_back(std::move(page));
+        if (!placeOnPage(*pages_[index], w, h, &shelf, &x, &y)) return slot;
+    }
+    Page& page = *pages_[index];
+    // The padded box is written whole, so leftovers of an earlier label vanish.
+    std::vector<uint8_t> box(size_t(w) * h * 4, 0);
+    for (int row = 0; row < height; ++row)
+        std::copy_n(rgba + size_t(row) * width * 4, size_t(width) * 4, &box[(size_t(row + kPad) * w + kPad) * 4]);
+    page.texture->updateRegion(x, y, w, h, box.data());
+    ++page.slots;
+    slot.page = page.texture;
+    slot.page_index = int(index);
+    slot.shelf = shelf;
+    slot.x = x + kPad;
+    slot.y = y + kPad;
+    slot.width = width;
+    slot.height = height;
+    return slot;
+}
+
+void LabelAtlas::release(Slot& slot) {
+    if (!slot || slot.page_index < 0 || size_t(slot.page_index) >= pages_.size()) {
+        slot = Slot();
+        return;
+    }
+    Page& page = *pages_[slot.page_index];
+    if (page.texture != slot.page) {
+        slot = Slot();
+        return;
+    }
+    Shelf& shelf = page.shelves[slot.shelf];
+    int x = slot.x - kPad, w = slot.width + 2 * kPad;
+    // Return the span, merging with its neighbours.
+    auto it = std::lower_bound(shelf.free.begin(), shelf.free.end(), x,
+                               [](const Span& s, int value) { return s.x < value; });
+    it = shelf.free.insert(it, {x, w});
+    if (it + 1 != shelf.free.end() && it->x + it->width == (it + 1)->x) {
+        it->width += (it + 1)->width;
+        shelf.free.erase(it + 1);
+    }
+    if (it != shelf.free.begin() && (it - 1)->x + (it - 1)->width == it->x) {
+        (it - 1)->width += it->width;
+        shelf.free.erase(it);
+    }
+    --shelf.used;
+    --page.slots;
+    slot = Slot();
+    // Pages are dropped only from the end so the indices of others stay valid.
+    while (pages_.size() > 1 && pages_.back()->slots == 0) {
+        pages_.back()->texture->release();
+        pages_.pop_back();
+    }
+}
+
+}  // namespace eng
