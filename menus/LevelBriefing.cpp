@@ -1,5 +1,6 @@
 // The level briefing dialog of the map screen: built once, hidden, while the
 // map is created; filled afresh and shown for each tapped level.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/SettingsKeys.h"
@@ -22,6 +23,12 @@ namespace {
 constexpr int kItemKinds = 4;
 constexpr int kStars = 3;
 constexpr int kItemMode = 1;
+constexpr float kFirstIconX = 175;
+constexpr float kIconSpacing = 60;
+// Yellow text on the light panel needs a dark edge to be read.
+const eng::Color4B kYellow{255, 255, 0, 255};
+const eng::Color4B kTextEdge{96, 52, 16, 255};
+constexpr int kTextEdgeSize = 2;
 
 struct Briefing {
     int targetScore = 0;
@@ -103,13 +110,15 @@ void LevelScene::initConfirmScene() {
     dialogMenu->addChild(playButton);
 
     getLabel = menus::label("Get", 30);
-    getLabel->setColor(eng::Color3B::YELLOW);
+    getLabel->setTextColor(kYellow);
+    getLabel->enableOutline(kTextEdge, kTextEdgeSize);
     getLabel->setAnchorPoint({0.5f, 0.5f});
     getLabel->setVisible(false);
     dialogPanel->addChild(getLabel, 1);
 
     targetLabel = menus::label("", 30);
-    targetLabel->setColor(eng::Color3B::YELLOW);
+    targetLabel->setTextColor(kYellow);
+    targetLabel->enableOutline(kTextEdge, kTextEdgeSize);
     targetLabel->setAnchorPoint({0.5f, 0.5f});
     dialogPanel->addChild(targetLabel, 1);
 
@@ -125,7 +134,8 @@ void LevelScene::initConfirmScene() {
     }
     for (int k = 0; k < kItemKinds; ++k) {
         itemLabels[k] = menus::label("", 18);
-        itemLabels[k]->setColor(eng::Color3B::YELLOW);
+        itemLabels[k]->setTextColor(kYellow);
+        itemLabels[k]->enableOutline(kTextEdge, kTextEdgeSize);
         itemLabels[k]->setAnchorPoint({0, 0.5f});
         // The fourth icon may be drawn at another height than the first three.
         const float iconHeight = itemIcons[k == 3 ? 3 : 0]->getContentSize().height;
@@ -176,18 +186,21 @@ void LevelScene::menuLevelCallback(eng::Ref* sender) {
         return;
     }
     targetLabel->setPosition(w / 2 - 65, h / 2 - 80);
-    getLabel->setPosition(w / 2 - 137, h / 2 - 120);
+    // The caption stands one item place before the first icon; on a panel
+    // wider than the row was laid out for, W / 2 - 137 would put it on top of
+    // that icon.
+    getLabel->setPosition(std::min(w / 2 - 137, kFirstIconX - kIconSpacing), h / 2 - 120);
     getLabel->setVisible(true);
     // Shown icons stand side by side in item order, without gaps for items
     // that have no target.
-    float x = 75;
+    float x = kFirstIconX;
     for (int k = 0; k < kItemKinds; ++k) {
         const int count = briefing.itemCounts[k];
         if (count <= 0) continue;
-        itemIcons[k]->setPosition(x + 100, h / 2 - 120);
+        itemIcons[k]->setPosition(x, h / 2 - 120);
         std::snprintf(text, sizeof text, "x%d", count);
         itemLabels[k]->setString(text);
-        x += 60;
+        x += kIconSpacing;
         itemIcons[k]->setVisible(true);
     }
 }

@@ -34,6 +34,13 @@ constexpr float kAnimationFrameSeconds = 0.1f;
 constexpr int kShopkeeperAnimationTag = 0x5409;
 constexpr int kFirstOneShotItem = ShopScene::kBookRock;
 constexpr int kOneShotCount = 5;
+// The panel and the price tags are light: their text is dark to be read.
+const eng::Color4B kPanelText{70, 40, 15, 255};
+const eng::Color4B kTextEdge{60, 30, 10, 255};
+// The panel's frame is drawn inside its picture; text keeps clear of it.
+constexpr float kInfoTextInset = 80;
+// Above the item buttons: a tall picture (the dynamite) would cover its tag.
+constexpr int kPriceTagZ = 3;
 
 struct ItemInfo {
     const char* buttonFrame;
@@ -226,6 +233,7 @@ void ShopScene::initObject() {
         addChild(icon, 1);
         stockLabels[i] = menus::label("x0", 20);
         stockLabels[i]->setAnchorPoint({0.5f, 0});
+        stockLabels[i]->enableOutline(kTextEdge, 2);
         stockLabels[i]->setPosition(icon->getContentSize().width / 2, -25);
         icon->addChild(stockLabels[i], 1);
     }
@@ -244,8 +252,9 @@ void ShopScene::initObject() {
     const eng::Size panel = infoPanel->getContentSize();
     std::snprintf(infoText, sizeof infoText, "%s", kIdleText);
     infoLabel = eng::Label::createWithTTF(infoText, menus::kFont, 22,
-                                          eng::Size(panel.width - 50, 0), eng::TextHAlignment::LEFT,
-                                          eng::TextVAlignment::TOP);
+                                          eng::Size(panel.width - kInfoTextInset, 0),
+                                          eng::TextHAlignment::LEFT, eng::TextVAlignment::TOP);
+    infoLabel->setTextColor(kPanelText);
     infoLabel->setAnchorPoint({0, 1});
     infoLabel->setPosition(30, panel.height / 2 + 60);
     infoPanel->addChild(infoLabel, 1);
@@ -282,12 +291,13 @@ void ShopScene::initObject() {
 
         eng::Sprite* tag = menus::frameSprite("shop_price_tag.png");
         tag->setPosition(cx + info.tagX, cy + info.tagY);
-        addChild(tag, 1);
+        addChild(tag, kPriceTagZ);
         char price[16];
         std::snprintf(price, sizeof price, "%d", info.price);
         eng::Label* priceLabel = eng::Label::createWithTTF(price, menus::kFont, 14, eng::Size::ZERO,
                                                            eng::TextHAlignment::CENTER);
         priceLabel->setAnchorPoint({0.5f, 0.5f});
+        priceLabel->setTextColor(kPanelText);
         priceLabel->setPosition(tag->getContentSize().width / 2, tag->getContentSize().height / 2 + 1);
         tag->addChild(priceLabel, 1);
         if (isOneShotItem(item)) {

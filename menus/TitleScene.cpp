@@ -81,6 +81,10 @@ void TitleScene::settingHUD() {
 
     eng::Sprite* dimmer = eng::Sprite::create("Graphics/semi_bg.png");
     dimmer->setPosition(centre);
+    // Stretched over the whole visible area, whatever size the picture has.
+    const eng::Size dimmerSize = dimmer->getContentSize();
+    if (dimmerSize.width > 0 && dimmerSize.height > 0)
+        dimmer->setScale(visibleSize.width / dimmerSize.width, visibleSize.height / dimmerSize.height);
     settingLayer->addChild(dimmer, 1);
 
     settingPanel = eng::Sprite::create("Graphics/setting.png");

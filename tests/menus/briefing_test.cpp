@@ -99,8 +99,12 @@ TEST_F(BriefingTest, ItemModeLinesUpTheWantedItemsWithoutGaps) {
     EXPECT_FLOAT_EQ(map->targetLabel->getPositionY(), hh() / 2 - 80);
     ASSERT_TRUE(map->getLabel->isVisible());
     EXPECT_EQ(map->getLabel->getString(), "Get");
-    EXPECT_FLOAT_EQ(map->getLabel->getPositionX(), w() / 2 - 137);
     EXPECT_FLOAT_EQ(map->getLabel->getPositionY(), hh() / 2 - 120);
+    // The caption ends before the first icon begins, whatever the panel's width.
+    const eng::Rect caption = map->getLabel->getBoundingBox();
+    const eng::Rect firstIcon = map->itemIcons[1]->getBoundingBox();
+    EXPECT_LT(caption.getMaxX(), firstIcon.getMinX());
+    EXPECT_LE(map->getLabel->getPositionX(), w() / 2 - 137);
     EXPECT_EQ(shownIcons(), (std::vector<int>{2, 4}));
     EXPECT_FLOAT_EQ(map->itemIcons[1]->getPositionX(), 175);
     EXPECT_FLOAT_EQ(map->itemIcons[3]->getPositionX(), 235);
