@@ -1,0 +1,439 @@
+#include <cmath>
+
+#include "app/GlobalConfig.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/host/HostInterface.h"
+#include "engine/render/Sprite.h"
+#include "menus/LevelScene.h"
+#include "menus/ShopScene.h"
+#include "tests/game/end_fixture.h"
+
+namespace {
+
+using end::store;
+using play::FixtureLevel;
+using play::FixtureObject;
+
+constexpr int kLevel = 7;
+
+// Targets 100 / 500 / 1000 and one rock far from the claw, so that the level
+// only ends when a test says so.
+FixtureLevel summaryLevel() {
+    FixtureLevel level;
+    level.scores[0] = 100;
+    level.scores[1] = 500;
+    level.scores[2] = 1000;
+    level.objects = {FixtureObject{RockHuge, 170, 60, 0}};
+    return level;
+}
+
+bool shows(eng::Sprite* sprite, const char* frame) {
+    return sprite->getSpriteFrame() && sprite->getSpriteFrame() == eng::SpriteFrameCache::getInstance()->getSpriteFrameByName(frame);
+}
+
+std::vector<eng::Sprite*> spritesShowing(eng::Node* root, const char* frame) {
+    std::vector<eng::Sprite*> out;
+    for (eng::Sprite* s : end::all<eng::Sprite>(root))
+        if (shows(s, frame)) out.push_back(s);
+    return out;
+}
+
+// The dialog frame picture: the summary layer's child in front of the dimmer.
+eng::Node* dialogFrame(GameScene* game) {
+    for (eng::Node* child : game->summaryLayer->getChildren())
+        if (child->getLocalZOrder() == 21) return child;
+    return nullptr;
+}
+
+class SummaryTest : public end::EndFixture {
+protected:
+    GameScene* startLevel(int number = kLevel) { return start(number, summaryLevel()); }
+};
+
+// --- stars and bonuses
+
+struct StarCase {
+    const char* name;
+    int money;
+    int storedStars;
+    float timeLeft;
+    int coins;
+    int starsShown;   // stars flying in the dialog
+    int starsStored;  // "LevelStar7" afterwards
+    int starBonus;
+    int timeBonus;
+    int coinsAfter;
+};
+
+class StarBonusTest : public SummaryTest, public ::testing::WithParamInterface<StarCase> {};
+
+TEST_P(StarBonusTest, AWonLevelStoresStarsUpwardAndBanksOnlyTheBonuses) {
+    const StarCase c = GetParam();
+    store()->setIntegerForKey(levelStarKey(kLevel).c_str(), c.storedStars);
+    store()->setIntegerForKey(kCurrentCoin, c.coins);
+    GameScene* game = startLevel();
+    ASSERT_NE(game, nullptr);
+    game->money = c.money;
+    game->timeLeft = c.timeLeft;
+    game->processGameSum();
+
+    EXPECT_TRUE(game->summaryLayer->isVisible());
+    EXPECT_EQ(store()->getIntegerForKey(levelStarKey(kLevel).c_str(), -1), c.starsStored);
+    EXPECT_EQ(game->coins, c.coinsAfter);
+    EXPECT_EQ(store()->getIntegerForKey(kCurrentCoin, -1), c.coinsAfter);
+    EXPECT_TRUE(store()->getBoolForKey(unlockedLevelKey(kLevel + 1).c_str(), false));
+    EXPECT_NE(end::labelWithText(game->summaryLayer, "New Star Bonus: " + std::to_string(c.starBonus)), nullptr);
+    EXPECT_NE(end::labelWithText(game->summaryLayer, "Time Bonus: " + std::to_string(c.timeBonus)), nullptr);
+    EXPECT_NE(end::labelWithText(game->summaryLayer, std::to_string(c.coinsAfter)), nullptr);
+    EXPECT_EQ(spritesShowing(game->summaryLayer, "popup_start_on.png").size(), static_cast<size_t>(c.starsShown));
+    EXPECT_EQ(spritesShowing(game->summaryLayer, "popup_start_off.png").size(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StarBonusTest,
+    ::testing::Values(
+        StarCase{"ExactlyTargetThreeOnAFreshLevel", 1000, 0, 0, 0, 3, 3, 1500, 0, 1500},
+        StarCase{"OneShortOfTargetTwo", 499, 0, 0, 0, 1, 1, 500, 0, 500},
+        StarCase{"ExactlyTargetTwo", 500, 0, 0, 0, 2, 2, 1000, 0, 1000},
+        StarCase{"ThreeStarLevelWonWithOne", 100, 3, 0, 40, 1, 3, 0, 0, 40},
+        StarCase{"TwoStoredWonWithOneKeepsTwo", 499, 2, 0, 0, 1, 2, 0, 0, 0},
+        StarCase{"OneStoredNowTwo", 500, 1, 0, 0, 2, 2, 500, 0, 500},
+        StarCase{"TwoStoredNowThree", 1000, 2, 0, 0, 3, 3, 500, 0, 500},
+        StarCase{"TimeBonusIsHundredsOfSecondsLeft", 1000, 3, 12.34f, 100, 3, 3, 0, 1234, 1334},
+        StarCase{"ClockJustBelowZeroGivesNoTimeBonus", 1000, 3, -0.01f, 100, 3, 3, 0, 0, 100},
+        StarCase{"MoneyOfTheLevelIsNotBanked", 900, 0, 10.5f, 0, 2, 2, 1000, 1050, 2050}),
+    [](const ::testing::TestParamInfo<StarCase>& info) { return std::string(info.param.name); });
+
+// --- won or lost
+
+struct OutcomeCase {
+    const char* name;
+    int money;
+    int targets[4];
+    int counts[4];
+    bool won;
+};
+
+class OutcomeTest : public SummaryTest, public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(OutcomeTest, WonNeedsTheFirstTargetAndEveryItemTarget) {
+    const OutcomeCase c = GetParam();
+    GameScene* game = startLevel();
+    game->money = c.money;
+    int* const targets[4] = {&game->targetItem1, &game->targetItem2, &game->targetItem3, &game->targetItem4};
+    int* const counts[4] = {&game->itemCount1, &game->itemCount2, &game->itemCount3, &game->itemCount4};
+    for (int k = 0; k < 4; ++k) {
+        *targets[k] = c.targets[k];
+        *counts[k] = c.counts[k];
+    }
+    game->processGameSum();
+    EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/win.wav"), c.won ? 1 : 0);
+    EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/lose.wav"), c.won ? 0 : 1);
+    EXPECT_EQ(store()->getBoolForKey(unlockedLevelKey(kLevel + 1).c_str(), false), c.won);
+    EXPECT_EQ(store()->hasKey(levelStarKey(kLevel).c_str()), c.won);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutcomeTest,
+    ::testing::Values(OutcomeCase{"OneShortOfTheTarget", 99, {0, 0, 0, 0}, {0, 0, 0, 0}, false},
+                      OutcomeCase{"ExactlyTheTarget", 100, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
+                      OutcomeCase{"OneItemShort", 5000, {0, 2, 0, 0}, {0, 1, 0, 0}, false},
+                      OutcomeCase{"EveryItemTargetMet", 100, {1, 0, 3, 0}, {1, 5, 3, 0}, true},
+                      OutcomeCase{"ItemsMetButMoneyShort", 99, {1, 0, 0, 0}, {1, 0, 0, 0}, false}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SummaryTest, ALostLevelKeepsBankStarsAndUnlocksButUsesUpTheOneLevelItems) {
+    store()->setIntegerForKey(kCurrentCoin, 3000);
+    store()->setIntegerForKey(levelStarKey(kLevel).c_str(), 2);
+    for (const char* key : {kCurrentRock, kCurrentGold, kCurrentGems, kCurrentLuck, kCurrentPower})
+        store()->setBoolForKey(key, true);
+    store()->setIntegerForKey(kCurrentDynamite, 4);
+    GameScene* game = startLevel();
+    game->money = 99;
+    game->dynamiteCount = 3;
+    game->lampCount = 1;
+    game->timeItemCount = 2;
+    game->timeLeft = 20;
+    game->processGameSum();
+
+    EXPECT_EQ(store()->getIntegerForKey(kCurrentCoin, -1), 3000);
+    EXPECT_EQ(game->coins, 3000);
+    EXPECT_EQ(store()->getIntegerForKey(levelStarKey(kLevel).c_str(), -1), 2);
+    EXPECT_FALSE(store()->hasKey(unlockedLevelKey(kLevel + 1).c_str()));
+    for (const char* key : {kCurrentRock, kCurrentGold, kCurrentGems, kCurrentLuck, kCurrentPower})
+        EXPECT_FALSE(store()->getBoolForKey(key, true)) << key;
+    EXPECT_EQ(store()->getIntegerForKey(kCurrentDynamite, -1), 3);
+    EXPECT_EQ(store()->getIntegerForKey(kCurrentLamp, -1), 1);
+    EXPECT_EQ(store()->getIntegerForKey(kCurrentTime, -1), 2);
+    EXPECT_NE(end::labelWithText(game->summaryLayer, "99"), nullptr);
+    EXPECT_NE(end::labelWithText(game->summaryLayer, "Get 100 gold"), nullptr);
+    EXPECT_NE(end::labelWithText(game->summaryLayer, std::to_string(kLevel)), nullptr);
+}
+
+TEST_F(SummaryTest, ASecondSummaryDoesNothing) {
+    GameScene* game = startLevel();
+    game->money = 600;
+    game->timeLeft = 5;
+    game->processGameSum();
+    const size_t built = game->summaryLayer->getChildrenCount();
+    const int coins = game->coins;
+    game->timeLeft = 5;
+    game->processGameSum();
+    harness.step(30);
+    EXPECT_EQ(game->summaryLayer->getChildrenCount(), built);
+    EXPECT_EQ(game->coins, coins);
+    EXPECT_EQ(store()->getIntegerForKey(kCurrentCoin, -1), coins);
+    EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/win.wav"), 1);
+}
+
+TEST_F(SummaryTest, TheSummaryFreezesTheLevelStopsTheReelSoundAndHidesTheBanner) {
+    FixtureLevel level = summaryLevel();
+    writeLevel(kLevel, level);
+    GameScene* game = start(kLevel);
+    shootUntilReeling(game);  // nothing below: the claw turns back at the edge
+    ASSERT_EQ(game->clawState, 2);
+    const int reel = game->pullSoundId;
+    ASSERT_NE(reel, -1);
+    game->timeLeft = 0.001f;
+    harness.step(1);
+    ASSERT_TRUE(game->levelFinished);
+    EXPECT_TRUE(game->paused);
+    EXPECT_TRUE(game->clawLocked);
+    EXPECT_FALSE(harness.audio().isEffectPlaying(reel));
+    const float y = game->clawHead->getPositionY();
+    const float clock = game->timeLeft;
+    harness.step(60);
+    EXPECT_EQ(game->clawHead->getPositionY(), y);
+    EXPECT_EQ(game->timeLeft, clock);
+    const auto banner = harness.host().callsOf("setVisibleAdmobBannerJNI");
+    ASSERT_FALSE(banner.empty());
+    ASSERT_EQ(banner.back().args.size(), 1u);
+    EXPECT_FALSE(banner.back().args[0].b);
+}
+
+TEST_F(SummaryTest, TheWonDialogShowsTheMoneyLabelAsItStandsWhileTheCountUpLags) {
+    GameScene* game = startLevel();
+    game->money = 640;
+    game->displayedMoney = 300;
+    harness.step(1);  // the label is written before the step counts up
+    ASSERT_EQ(game->moneyLabel->getString(), "300");
+    ASSERT_EQ(game->displayedMoney, 311);
+    game->processGameSum();
+    EXPECT_NE(end::labelWithText(dialogFrame(game), "300"), nullptr);
+    EXPECT_EQ(end::labelWithText(dialogFrame(game), "640"), nullptr);
+}
+
+struct StarFlightCase {
+    int money;
+    int stars;
+    float delayOfFirst;  // seconds before the first star leaves
+    float delayStep;     // added per further star
+};
+
+class StarFlightTest : public SummaryTest, public ::testing::WithParamInterface<StarFlightCase> {};
+
+TEST_P(StarFlightTest, EarnedStarsFlyInSpinningToTheirSlots) {
+    const StarFlightCase c = GetParam();
+    GameScene* game = startLevel();
+    game->money = c.money;
+    game->processGameSum();
+    eng::Node* frame = dialogFrame(game);
+    ASSERT_NE(frame, nullptr);
+    const float h = frame->getContentSize().height;
+    const auto stars = spritesShowing(frame, "popup_start_on.png");
+    ASSERT_EQ(stars.size(), static_cast<size_t>(c.stars));
+    for (eng::Sprite* s : stars) EXPECT_EQ(s->getPosition(), eng::Vec2(225, h + 150));
+
+    // Just before the first star has arrived it is still on its way.
+    harness.stepSeconds(c.delayOfFirst + 0.45f);
+    EXPECT_GT(stars[0]->getPositionY(), h - 170 + 1);
+    harness.stepSeconds(0.1f + c.delayStep * static_cast<float>(c.stars - 1));
+    for (int i = 0; i < c.stars; ++i) {
+        EXPECT_NEAR(stars[i]->getPositionX(), 132 + 80.0f * static_cast<float>(i), 1e-3) << i;
+        EXPECT_NEAR(stars[i]->getPositionY(), h - 170, 1e-3) << i;
+        EXPECT_NEAR(std::fmod(stars[i]->getRotation(), 360.0f), 0, 1e-2) << i;
+        EXPECT_NEAR(stars[i]->getRotation(), 720, 1e-2) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StarFlightTest,
+                         ::testing::Values(StarFlightCase{100, 1, 0.5f, 0}, StarFlightCase{500, 2, 0.2f, 0.2f},
+                                           StarFlightCase{1000, 3, 0.2f, 0.2f}));
+
+TEST_F(SummaryTest, TheLostDialogInItemModeShowsOnlyTheAskedKindsWithTheirCounts) {
+    FixtureLevel level = summaryLevel();
+    level.mode = 1;
+    level.items[0] = 2;
+    level.items[2] = 1;
+    GameScene* game = start(kLevel, level);
+    game->itemCount1 = 1;
+    game->processGameSum();
+    eng::Node* frame = dialogFrame(game);
+    ASSERT_NE(frame, nullptr);
+    const float w = frame->getContentSize().width;
+    const float h = frame->getContentSize().height;
+    const auto kind1 = spritesShowing(frame, "ic_target_item_1.png");
+    const auto kind3 = spritesShowing(frame, "ic_target_item_3.png");
+    ASSERT_EQ(kind1.size(), 1u);
+    ASSERT_EQ(kind3.size(), 1u);
+    EXPECT_TRUE(spritesShowing(frame, "ic_target_item_2.png").empty());
+    EXPECT_TRUE(spritesShowing(frame, "ic_target_item_4.png").empty());
+    EXPECT_EQ(kind1[0]->getPosition(), eng::Vec2(137, h / 2 - 113));
+    EXPECT_EQ(kind3[0]->getPosition(), eng::Vec2(207, h / 2 - 113));
+    EXPECT_NE(end::labelWithText(kind1[0], "1/2"), nullptr);
+    EXPECT_NE(end::labelWithText(kind3[0], "0/1"), nullptr);
+    eng::Label* target = end::labelWithText(frame, "Get 100 gold");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getPosition(), eng::Vec2(w / 2 - 140, h / 2 - 73));
+}
+
+TEST_F(SummaryTest, OutsideItemModeTheLostDialogHasNoItemIcons) {
+    GameScene* game = startLevel();
+    game->processGameSum();
+    eng::Node* frame = dialogFrame(game);
+    ASSERT_NE(frame, nullptr);
+    for (const char* icon : {"ic_target_item_1.png", "ic_target_item_2.png", "ic_target_item_3.png",
+                             "ic_target_item_4.png"})
+        EXPECT_TRUE(spritesShowing(frame, icon).empty()) << icon;
+    eng::Label* target = end::labelWithText(frame, "Get 100 gold");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->getPosition(),
+              eng::Vec2(frame->getContentSize().width / 2 - 130, frame->getContentSize().height / 2 - 100));
+}
+
+// --- the ways out of a level and what each one writes
+
+enum class Way { NextWon, ExitWon, ReplayWon, ExitLost, ReplayLost, ReplayPaused, ExitPaused, BackOnWon, BackOnLost };
+enum class Lands { Shop, Game, Map };
+
+struct WayCase {
+    const char* name;
+    Way way;
+    int bank;       // "CurrentCoin" when the level starts
+    bool itemSave;  // the eight item keys written again
+    bool flushed;   // (not observable here; documented by the table)
+    Lands lands;
+    int shopLevel;  // ShopScene::_level when it lands in the shop
+};
+
+class WayOutTest : public SummaryTest, public ::testing::WithParamInterface<WayCase> {};
+
+TEST_P(WayOutTest, EachWayOutWritesExactlyItsKeysAndOpensItsScreen) {
+    const WayCase c = GetParam();
+    store()->setIntegerForKey(kCurrentCoin, c.bank);
+    GameScene* game = startLevel();
+    game->dynamiteCount = 5;
+    game->money = 50;
+    const bool won = c.way == Way::NextWon || c.way == Way::ExitWon || c.way == Way::ReplayWon ||
+                     c.way == Way::BackOnWon;
+    const bool paused = c.way == Way::ReplayPaused || c.way == Way::ExitPaused;
+    if (won) game->money = 600;
+    if (paused)
+        harness.pressBack();
+    else
+        game->processGameSum();
+    const int bankAfterDialog = store()->getIntegerForKey(kCurrentCoin, -1);
+
+    // Marks that only a fresh item save overwrites.
+    store()->setIntegerForKey(kCurrentDynamite, 77);
+    store()->setBoolForKey(kCurrentRock, true);
+    auto buttons = end::all<CustomMenuItemSprite>(paused ? game->pauseLayer : game->summaryLayer);
+    switch (c.way) {
+        case Way::NextWon: ASSERT_EQ(buttons.size(), 3u); buttons[0]->activate(); break;
+        case Way::ExitWon: ASSERT_EQ(buttons.size(), 3u); buttons[1]->activate(); break;
+        case Way::ReplayWon: ASSERT_EQ(buttons.size(), 3u); buttons[2]->activate(); break;
+        case Way::ExitLost: ASSERT_EQ(buttons.size(), 2u); buttons[0]->activate(); break;
+        case Way::ReplayLost: ASSERT_EQ(buttons.size(), 2u); buttons[1]->activate(); break;
+        case Way::ReplayPaused: ASSERT_EQ(buttons.size(), 3u); buttons[1]->activate(); break;
+        case Way::ExitPaused: ASSERT_EQ(buttons.size(), 3u); buttons[2]->activate(); break;
+        case Way::BackOnWon:
+        case Way::BackOnLost: harness.pressBack(); break;
+    }
+    EXPECT_EQ(store()->getIntegerForKey(kCurrentDynamite, -1), c.itemSave ? 5 : 77);
+    EXPECT_EQ(store()->getBoolForKey(kCurrentRock, false), !c.itemSave);
+    EXPECT_EQ(store()->getIntegerForKey(kCurrentCoin, -1), bankAfterDialog);  // the 50 or 600 never banked
+    if (paused) EXPECT_EQ(bankAfterDialog, c.bank);
+
+    harness.step(1);
+    switch (c.lands) {
+        case Lands::Shop:
+            ASSERT_NE(harness.findFirst<ShopScene>(), nullptr);
+            EXPECT_EQ(ShopScene::_level, c.shopLevel);
+            break;
+        case Lands::Game: {
+            GameScene* again = harness.findFirst<GameScene>();
+            ASSERT_NE(again, nullptr);
+            EXPECT_FALSE(again->levelFinished);
+            EXPECT_EQ(GameScene::_level, kLevel);
+            break;
+        }
+        case Lands::Map: EXPECT_NE(harness.findFirst<LevelScene>(), nullptr); break;
+    }
+    EXPECT_EQ(harness.findFirst<GameScene>() != nullptr, c.lands == Lands::Game);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WayOutTest,
+    ::testing::Values(WayCase{"NextOfTheWonDialog", Way::NextWon, 0, false, false, Lands::Shop, kLevel + 1},
+                      WayCase{"ExitOfTheWonDialog", Way::ExitWon, 0, false, false, Lands::Map, 0},
+                      WayCase{"ReplayOfTheWonDialogGoesThroughTheShop", Way::ReplayWon, 0, true, false,
+                              Lands::Shop, kLevel},
+                      WayCase{"ExitOfTheLostDialog", Way::ExitLost, 0, false, false, Lands::Map, 0},
+                      WayCase{"ReplayWithAnEmptyBankRestartsAtOnce", Way::ReplayLost, 0, true, false, Lands::Game, 0},
+                      WayCase{"ReplayWithMoneyGoesThroughTheShop", Way::ReplayLost, 10, true, false, Lands::Shop,
+                              kLevel},
+                      WayCase{"ReplayOfThePauseDialog", Way::ReplayPaused, 0, true, false, Lands::Game, 0},
+                      WayCase{"ExitOfThePauseDialogSaves", Way::ExitPaused, 2000, true, true, Lands::Map, 0},
+                      WayCase{"BackKeyOnTheWonDialogSaves", Way::BackOnWon, 0, true, true, Lands::Map, 0},
+                      WayCase{"BackKeyOnTheLostDialogSaves", Way::BackOnLost, 0, true, true, Lands::Map, 0}),
+    [](const ::testing::TestParamInfo<WayCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SummaryTest, WinningTheLastLevelUnlocksFortyNineAndLeadsToTheShopOfLevelOne) {
+    GameScene* game = start(48, summaryLevel());
+    game->money = 100;
+    game->processGameSum();
+    EXPECT_TRUE(store()->getBoolForKey(unlockedLevelKey(49).c_str(), false));
+    auto buttons = end::all<CustomMenuItemSprite>(game->summaryLayer);
+    ASSERT_EQ(buttons.size(), 3u);
+    buttons[0]->activate();
+    harness.step(1);
+    ASSERT_NE(harness.findFirst<ShopScene>(), nullptr);
+    EXPECT_EQ(ShopScene::_level, 1);
+}
+
+// --- full-screen advertisement pacing
+
+struct AdCase {
+    const char* name;
+    float lastShow;  // minutes since midnight
+    int hour, minute, second;
+    bool shown;
+};
+
+class AdPacingTest : public SummaryTest, public ::testing::WithParamInterface<AdCase> {
+protected:
+    void SetUp() override { GlobalConfig::destroyInstance(); }
+    void TearDown() override { GlobalConfig::destroyInstance(); }
+};
+
+TEST_P(AdPacingTest, AFullScreenAdNeedsTwoWholeMinutesSinceTheLastOne) {
+    const AdCase c = GetParam();
+    GameScene* game = startLevel();
+    GlobalConfig::getInstance()->setAdmobLastShow(c.lastShow);
+    harness.clock().set(end::localTimeOfDay(c.hour, c.minute, c.second));
+    harness.host().clear();
+    game->processGameSum();
+    EXPECT_EQ(harness.host().callsOf("showAdmobFullScreen").size(), c.shown ? 1u : 0u);
+    const float now = static_cast<float>(c.hour * 3600 + c.minute * 60 + c.second) / 60.0f;
+    EXPECT_FLOAT_EQ(GlobalConfig::getInstance()->getAdmobLastShow(), c.shown ? now : c.lastShow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AdPacingTest,
+                         ::testing::Values(AdCase{"OneMinuteFiftyNineAfter", 600, 10, 1, 59, false},
+                                           AdCase{"TwoMinutesAfter", 600, 10, 2, 0, true},
+                                           AdCase{"AcrossMidnight", 1439, 0, 0, 30, true},
+                                           AdCase{"FirstOfTheProcessBeforeTwoPastMidnight", 0, 0, 1, 59, false},
+                                           AdCase{"FirstOfTheProcessAtTwoPastMidnight", 0, 0, 2, 0, true}),
+                         [](const ::testing::TestParamInfo<AdCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
