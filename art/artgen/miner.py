@@ -46,23 +46,28 @@ def reach(sx, sy, tx, ty, l1=15, l2=14, bend=1):
 
 
 def winch(d, crank):
+    """A post with a short jib; the drum hangs at the jib's end so the claw
+    below it swings free of the stand."""
     px, py = PIVOT
     cy = py - DRUM_R
+    post = px - 24
     parts = []
-    # A-frame stand on the ground
-    parts.append(poly([(px - 12, MH - 2), (px - 3, cy), (px + 3, cy), (px + 12, MH - 2)], fill="none", sw=0))
-    for sx in (-13, 13):
-        parts += limb(px + sx, MH - 2, px + sx * 0.25, cy, px + sx * 0.25, cy, "#9b6a3a", 5)
-    parts.append(rect(px - 16, MH - 8, 32, 6, rx=2, fill="#7b5030", sw=2.5))
+    parts += limb(post, MH - 4, post, cy - 12, post, cy - 12, "#9b6a3a", 7)
+    parts += limb(post - 12, MH - 4, post, MH - 30, post, MH - 30, "#8a5a30", 5)       # brace
+    parts += limb(post, cy - 12, px + 6, cy - 12, px + 6, cy - 12, "#9b6a3a", 6)     # jib
+    parts += limb(post, cy + 8, post + 14, cy - 12, post + 14, cy - 12, "#8a5a30", 4)  # jib brace
+    parts.append(rect(post - 12, MH - 7, 24, 6, rx=2, fill="#7b5030", sw=2.5))
+    for x in (px - 8, px + 8):
+        parts.append(path(f"M{x:.1f},{cy - 12:.1f} L{x:.1f},{cy:.1f}", sw=2.5, stroke="#6b7280"))
     # drum with rope turns
-    parts.append(rect(px - 13, cy - DRUM_R, 26, 2 * DRUM_R, rx=4, fill=d.linear([(0, "#d9a066"), (0.5, "#b77a3e"), (1, "#7b4e26")]), sw=2.5))
-    for k in range(4):
-        x = px - 9 + k * 6
+    parts.append(rect(px - 11, cy - DRUM_R, 22, 2 * DRUM_R, rx=4, fill=d.linear([(0, "#d9a066"), (0.5, "#b77a3e"), (1, "#7b4e26")]), sw=2.5))
+    for k in range(3):
+        x = px - 7 + k * 6
         parts.append(path(f"M{x:.1f},{cy - DRUM_R + 1:.1f} l3,{2 * DRUM_R - 2:.1f}", sw=1.6, stroke="#6b4220"))
-    parts.append(circle(px - 13, cy, 4, fill="#8c8c96", sw=2))
+    parts.append(circle(px - 11, cy, 3.5, fill="#8c8c96", sw=2))
     # crank handle on the near (left) end
-    hx, hy = px - 13 + 11 * math.cos(crank), cy + 11 * math.sin(crank)
-    parts += limb(px - 13, cy, hx, hy, hx, hy, "#9a9aa6", 3.5)
+    hx, hy = px - 11 + 10 * math.cos(crank), cy + 10 * math.sin(crank)
+    parts += limb(px - 11, cy, hx, hy, hx, hy, "#9a9aa6", 3.5)
     parts.append(circle(hx, hy, 3.2, fill="#d84a2e", sw=1.8))
     return parts, (hx, hy)
 

@@ -141,12 +141,13 @@ def star_frame(w, h, on):
     return d.text()
 
 
-def bar(w, h, icon=None, caption=None, field_x=None):
-    """A head-up bar: a wooden frame with a dark field for the number."""
+def bar(w, h, icon=None, caption=None, field_x=None, field_dy=0):
+    """A head-up bar: a wooden frame with a dark field for the number.
+    field_dy raises the field to sit behind labels the game top-aligns."""
     d = Doc(w, h)
     d.add(rect(2, 3, w - 4, h - 5, rx=(h - 5) / 2, fill=d.linear([(0, "#c98a4a"), (1, "#8a5428")]), sw=3))
     fx = field_x if field_x is not None else h * 0.9
-    d.add(rect(fx, 9, w - fx - 9, h - 17, rx=(h - 17) / 2, fill="#3a2414", stroke="#2a180c", sw=1.5, opacity=0.85))
+    d.add(rect(fx, 9 - field_dy, w - fx - 9, h - 17, rx=(h - 17) / 2, fill="#3a2414", stroke="#2a180c", sw=1.5, opacity=0.85))
     if icon:
         d.add(*icon(d, h * 0.5, h / 2, h * 0.3))
     if caption:
@@ -322,8 +323,8 @@ def frames():
         "star_on.png": (40, 40, lambda: star_frame(40, 40, True)),
         "star_off.png": (40, 40, lambda: star_frame(40, 40, False)),
         "point_bar.png": (170, 50, lambda: bar(170, 50, ic_coin)),
-        "target_bar.png": (200, 50, lambda: bar(200, 50, ic_flag, "GOAL", field_x=88)),
-        "clock_bar.png": (130, 50, lambda: bar(130, 50, ic_clock)),
+        "target_bar.png": (200, 50, lambda: bar(200, 50, ic_flag, "GOAL", field_x=88, field_dy=3)),
+        "clock_bar.png": (130, 50, lambda: bar(130, 50, ic_clock, field_dy=3)),
         "target_item_bar.png": (260, 50, lambda: bar(260, 50, None, None, field_x=9)),
         "item_cell.png": (72, 72, cell),
         "pause_btn.png": (70, 70, lambda: round_button(70, ORANGE, ic_pause)),
