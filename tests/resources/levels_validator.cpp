@@ -215,6 +215,7 @@ TEST_F(ShippedLevels, TheGameLoadsEveryObjectOfEveryLevelWhereTheChecksPutIt) {
             EXPECT_EQ(line.find("Level file"), std::string::npos) << line;
         EXPECT_EQ(scene->targetScore1, level.setting("target_score_1"));
         ASSERT_EQ(scene->objects.size(), level.objects.size());
+        int offCentre = 0;
         for (size_t i = 0; i < level.objects.size(); ++i) {
             const BaseObject* o = scene->objects[i].get();
             EXPECT_EQ(o->objectType, level.objects[i].type) << "object_" << i;
@@ -224,7 +225,11 @@ TEST_F(ShippedLevels, TheGameLoadsEveryObjectOfEveryLevelWhereTheChecksPutIt) {
                 EXPECT_FLOAT_EQ(o->getPosition().y, level.objects[i].pos.y) << "object_" << i;
             }
             EXPECT_GT(o->getContentSize().width, 0) << "object_" << i << " shows no picture";
+            offCentre += o->getAnchorPoint() != eng::Vec2::ANCHOR_MIDDLE;
         }
+        // The picture is centred on the point the claw tests, or the player aims
+        // at a nugget and the claw passes beside it.
+        EXPECT_EQ(offCentre, 0) << "objects whose picture is not centred on their position";
     }
 }
 
