@@ -50,7 +50,7 @@ bool isWebUrl(const std::string& url) {
 std::string usageText(const std::string& programName) {
     return "Usage: " + programName + " [options]\n"
            "  --headless          run without a window on a virtual clock\n"
-           "  --frames N          stop after N frames (headless default: 120)\n"
+           "  --frames N          stop after N frames (headless default: 120, or 60 after the script)\n"
            "  --screenshot FILE   save the last frame as a PNG\n"
            "  --realtime          pace headless frames at wall-clock speed (a window always is)\n"
            "  --level N           start straight in level N (1 to 48)\n"

@@ -8,7 +8,8 @@
 struct CommandLineOptions {
     bool headless = false;
     // Frames to run; 0 means "until the window closes or the game ends"
-    // (headless then runs kDefaultHeadlessFrames).
+    // (headless then runs kDefaultHeadlessFrames, or to a second after the
+    // script's last event).
     int frames = 0;
     std::string screenshotPath;
     bool realtime = false;

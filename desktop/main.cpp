@@ -1,4 +1,5 @@
 // The desktop front end: flags, the window or headless loop, the desktop host.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -116,7 +117,11 @@ int runHeadless(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scr
                                           : app.applicationDidFinishLaunching();
         if (!launched) return 1;
 
-        const int frames = o.frames > 0 ? o.frames : CommandLineOptions::kDefaultHeadlessFrames;
+        // Without --frames: long enough for the hand-over to the title screen,
+        // and for a second after the script's last event.
+        const int frames = o.frames > 0 ? o.frames
+                                        : std::max(CommandLineOptions::kDefaultHeadlessFrames,
+                                                   script.lastFrame() + 61);
         const auto start = std::chrono::steady_clock::now();
         for (int frame = 0; frame < frames && !director->isEnded(); ++frame) {
             script.dispatchFrame(frame);

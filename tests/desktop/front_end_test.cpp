@@ -126,6 +126,19 @@ TEST_F(FrontEndHeadless, WritesTheScreenshotOfTheLastFrame) {
     EXPECT_NE(run.output.find("Loaded file path: " + dir_ + "/"), std::string::npos) << run.output;
 }
 
+TEST_F(FrontEndHeadless, LevelFlagStartsStraightInLevelPlay) {
+    const ProgramRun run = runProgram({"--headless", "--level", "3", "--frames", "5", "--data-dir", dir_});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    // Level play announces itself to the tracker when it is set up.
+    EXPECT_NE(run.output.find("tracker: Game Scene Level 3"), std::string::npos) << run.output;
+}
+
+TEST_F(FrontEndHeadless, SavesLandInTheDataDirectory) {
+    const ProgramRun run = runProgram({"--headless", "--frames", "5", "--data-dir", dir_ + "/profile"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/profile/settings.sqlite"));
+}
+
 TEST_F(FrontEndHeadless, SameSeedAndScriptGiveTheSamePicture) {
     std::ofstream(dir_ + "/script.txt") << "# press and let go on the title screen\n"
                                         << "80 down 568 300\n90 up 568 300\n";
