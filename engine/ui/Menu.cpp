@@ -45,6 +45,7 @@ void Menu::addChild(Node* child, int localZOrder, int tag) { Layer::addChild(chi
 void Menu::removeChild(Node* child, bool cleanup) {
     // A held item that goes away is dropped, never activated.
     if (child && child == selectedItem_) {
+        selectedItem_->unselected();
         selectedItem_ = nullptr;
         state_ = State::WAITING;
     }
