@@ -227,8 +227,9 @@ void GameScene::payOut(BaseObject* object) {
 void GameScene::flyDiamondToItemBar(int kind) {
     eng::Sprite* const icons[4] = {targetItemIcon1, targetItemIcon2, targetItemIcon3, targetItemIcon4};
     eng::Sprite* icon = icons[kind - 1];
-    // Outside item mode there is no bar to fly to; the diamond still counts.
-    if (!targetItemBar || !icon) return;
+    // Outside item mode, or for a kind the level does not ask for, there is no
+    // icon to fly to; the diamond still counts.
+    if (!targetItemBar || !icon || !icon->isEffectivelyVisible()) return;
     static const char* const kFrames[4] = {"diamond_1.png", "diamond_2.png", "diamond_3.png",
                                            "diamond_4.png"};
     eng::Sprite* diamond = eng::Sprite::createWithSpriteFrameName(kFrames[kind - 1]);

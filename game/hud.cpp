@@ -161,12 +161,14 @@ void GameScene::initMod() {
     targetItemBar->setPosition(right - 375, top - 40);
     hudLayer->addChild(targetItemBar);
 
-    // An item-mode level without any item target would divide by zero: it is
-    // laid out as if all four kinds were asked for, evenly across the bar.
+    // Only the kinds the level asks for are shown, side by side in the bar's
+    // slots; laying all four out at the asked-for spacing would push the last
+    // icons over the clock and the pause button. A level that asks for no kind
+    // (the spacing would divide by zero) shows no bar at all.
     const int kinds = targetItemKinds > 0 ? targetItemKinds : 4;
+    if (targetItemKinds == 0) targetItemBar->setVisible(false);
     const eng::Size bar = targetItemBar->getContentSize();
     const float unit = bar.width / (2.0f * static_cast<float>(kinds));
-    float x = unit + 10;
 
     static const char* const kIconFrames[4] = {"ic_target_item_1.png", "ic_target_item_2.png",
                                                "ic_target_item_3.png", "ic_target_item_4.png"};
@@ -175,21 +177,28 @@ void GameScene::initMod() {
                                     &targetItemLabel4};
     const int counts[4] = {itemCount1, itemCount2, itemCount3, itemCount4};
     const int targets[4] = {targetItem1, targetItem2, targetItem3, targetItem4};
-    for (int k = 0; k < 4; ++k) {
-        eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(kIconFrames[k]);
-        icon->setPosition(x, bar.height / 2 + 5);
-        icon->setScale(1.2f);
-        targetItemBar->addChild(icon);
-        *icons[k] = icon;
+    int slot = 0;
+    // Asked-for kinds take the first slots; the others follow, hidden.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int k = 0; k < 4; ++k) {
+            const bool asked = targets[k] > 0;
+            if (asked != (pass == 0)) continue;
+            eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(kIconFrames[k]);
+            icon->setPosition(unit + 10 + static_cast<float>(slot) * unit * 4 / 3, bar.height / 2 + 5);
+            icon->setScale(1.2f);
+            icon->setVisible(asked);
+            targetItemBar->addChild(icon);
+            *icons[k] = icon;
+            ++slot;
 
-        char text[24];
-        std::snprintf(text, sizeof text, "%d/%d", counts[k], targets[k]);
-        eng::Label* label = makeLabel(text, 15);
-        label->setAnchorPoint(eng::Vec2(0.5f, 0));
-        label->setPosition(icon->getContentSize().width / 2, k < 2 ? -21.0f : -20.0f);
-        icon->addChild(label);
-        *labels[k] = label;
-        x += unit * 4 / 3;
+            char text[24];
+            std::snprintf(text, sizeof text, "%d/%d", counts[k], targets[k]);
+            eng::Label* label = makeLabel(text, 15);
+            label->setAnchorPoint(eng::Vec2(0.5f, 0));
+            label->setPosition(icon->getContentSize().width / 2, k < 2 ? -21.0f : -20.0f);
+            icon->addChild(label);
+            *labels[k] = label;
+        }
     }
 }
 

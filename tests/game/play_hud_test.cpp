@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "engine/render/Label.h"
@@ -107,15 +108,15 @@ protected:
     }
 };
 
-TEST_F(ItemBarTest, IconsAreSpacedByTheNumberOfItemKindsAsked) {
+TEST_F(ItemBarTest, AskedKindsTakeTheSlotsSpacedByHowManyKindsAreAsked) {
     const struct {
         int items[4];
-        std::vector<float> xs;
+        std::vector<float> xs;  // per kind; 0: hidden
     } cases[] = {
-        {{1, 0, 2, 0}, {85, 185, 285, 385}},          // two kinds: unit 75
+        {{1, 0, 2, 0}, {85, 0, 185, 0}},                 // two kinds: unit 75
+        {{0, 0, 0, 4}, {0, 0, 0, 160}},                  // one kind, kind 4: unit 150
         {{1, 1, 1, 1}, {47.5f, 97.5f, 147.5f, 197.5f}},  // four kinds: unit 37.5
-        // No kind asked at all: laid out like four, inside the bar.
-        {{0, 0, 0, 0}, {47.5f, 97.5f, 147.5f, 197.5f}},
+        {{0, 3, 1, 2}, {0, 60, 126.667f, 193.333f}},     // three kinds: unit 50
     };
     for (const auto& c : cases) {
         FixtureLevel level;
@@ -123,11 +124,33 @@ TEST_F(ItemBarTest, IconsAreSpacedByTheNumberOfItemKindsAsked) {
         std::copy(std::begin(c.items), std::end(c.items), level.items);
         GameScene* game = start(5, level);
         ASSERT_NE(game->targetItemBar, nullptr);
-        const std::vector<float> xs = iconXs(game);
+        EXPECT_TRUE(game->targetItemBar->isVisible());
+        eng::Sprite* const icons[4] = {game->targetItemIcon1, game->targetItemIcon2, game->targetItemIcon3,
+                                       game->targetItemIcon4};
+        std::vector<float> xs;
+        for (eng::Sprite* icon : icons) {
+            xs.push_back(icon->isVisible() ? icon->getPositionX() : 0);
+            // Nothing spills out of the bar onto the clock.
+            if (icon->isVisible()) EXPECT_LE(icon->getPositionX() + 15 * 1.2f, 300);
+        }
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(xs[k], c.xs[k], 1e-3) << "icon " << k + 1;
         EXPECT_EQ(game->targetItemIcon1->getPositionY(), 35);
         EXPECT_EQ(game->targetItemIcon1->getScale(), 1.2f);
         EXPECT_EQ(game->targetItemBar->getPosition(), eng::Vec2(1136 - 375, 600));
+    }
+}
+
+TEST_F(ItemBarTest, AnItemModeLevelAskingForNoKindShowsNoBar) {
+    FixtureLevel level;
+    level.mode = 1;
+    GameScene* game = start(5, level);
+    EXPECT_EQ(game->targetItemKinds, 0);
+    ASSERT_NE(game->targetItemBar, nullptr);
+    EXPECT_FALSE(game->targetItemBar->isVisible());
+    for (eng::Sprite* icon :
+         {game->targetItemIcon1, game->targetItemIcon2, game->targetItemIcon3, game->targetItemIcon4}) {
+        EXPECT_TRUE(std::isfinite(icon->getPositionX()));
+        EXPECT_FALSE(icon->isVisible());
     }
 }
 
