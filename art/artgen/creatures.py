@@ -102,7 +102,7 @@ def fish(frame, load=None):
     d.add(*parts)
     if load is not None:
         # carried in the mouth
-        d.add(*load_parts(d, load, 10, cy + 12, 20))
+        d.add(*load_parts(d, load, 14, cy + 11, 19))
     return d.text()
 
 

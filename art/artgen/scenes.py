@@ -55,6 +55,37 @@ def soil_layers(d, th, seed, x0=0, x1=W, top=SURFACE, bottom=H):
             glow = th["vein"]
             parts.append(path(smooth_open(pts), stroke=glow, sw=7, opacity=0.25))
             parts.append(path(smooth_open(pts), stroke=glow, sw=2.5, opacity=0.75))
+    parts += ground_details(th, seed, x0, x1, top, bottom)
+    return parts
+
+
+def ground_details(th, seed, x0, x1, top, bottom):
+    """Quiet touches per land: roots, strata, ice crystals, embers; kept faint
+    so they never compete with the objects."""
+    rnd = random.Random(seed * 5 + 1)
+    kind = [k for k, v in THEMES.items() if v is th][0]
+    parts = []
+    n = max(4, (x1 - x0) // 120)
+    for _ in range(n):
+        x = rnd.uniform(x0 + 10, x1 - 10)
+        if kind == 1:
+            pts = [(x, top + 8)]
+            for _k in range(4):
+                pts.append((pts[-1][0] + rnd.uniform(-10, 10), pts[-1][1] + rnd.uniform(8, 14)))
+            parts.append(path(smooth_open(pts), stroke="#5a3a1e", sw=2.5, opacity=0.45))
+            parts.append(path(smooth_open(pts[1:3] + [(pts[2][0] + 9, pts[2][1] + 6)]), stroke="#5a3a1e", sw=1.5, opacity=0.4))
+        elif kind == 2:
+            y = rnd.uniform(top + 30, bottom - 20)
+            parts.append(path(f"M{x - 60:.1f},{y:.1f} q30,-4 60,0 t60,0", stroke="#ffe0b0", sw=3, opacity=0.22))
+        elif kind == 3:
+            y = rnd.uniform(top + 40, bottom - 20)
+            for k in range(3):
+                a = -0.5 + k * 0.5
+                parts.append(poly([(x - 4, y), (x + math.sin(a) * 18, y - math.cos(a) * 18), (x + 4, y)], fill="#dff4ff", stroke="#9ac8e8",
+                                  sw=1.2, opacity=0.35))
+        else:
+            y = rnd.uniform(top + 40, bottom - 10)
+            parts.append(circle(x, y, rnd.uniform(1.5, 3), fill="#ffb02a", stroke="none", opacity=0.6))
     return parts
 
 
@@ -73,29 +104,45 @@ def scenery(d, theme, x0, x1, ground, seed, avoid=None):
     rnd = random.Random(seed)
     th = THEMES[theme]
     parts = []
-    # distant hills
-    hill = {1: "#9ad27a", 2: "#e8b870", 3: "#c8dcf0", 4: "#3a2222"}[theme]
-    pts = [(x, ground - 40 - 50 * (0.5 + 0.5 * math.sin(x / 170.0 + seed)) - 20 * math.sin(x / 63.0)) for x in range(x0 - 40, x1 + 80, 40)]
-    parts.append(path(smooth_open(pts) + f" L{x1 + 40},{ground + 5} L{x0 - 40},{ground + 5} Z", fill=hill, stroke=shade(hill, -0.25), sw=2.5))
+    # far things first (sun, clouds, mountains), then the hills in front of them
+    far = []
     if theme == 1:
         sx = x0 + (x1 - x0) * (0.4 if x1 - x0 >= 1136 and ground == SURFACE else 0.12)
         sy = 120 if ground == SURFACE else 70      # clear of the head-up bars in play
-        parts.append(circle(sx, sy, 30, fill=d.radial([(0, "#fffbe0"), (1, "#ffd84a")]), stroke="#f0b020", sw=3))
+        far.append(circle(sx, sy, 30, fill=d.radial([(0, "#fffbe0"), (1, "#ffd84a")]), stroke="#f0b020", sw=3))
         for _ in range(max(2, (x1 - x0) // 300)):
-            parts.append(cloud(rnd.uniform(x0, x1), rnd.uniform(40, 120), rnd.uniform(0.7, 1.2)))
+            far.append(cloud(rnd.uniform(x0, x1), rnd.uniform(40, 120), rnd.uniform(0.7, 1.2)))
     elif theme == 2:
-        parts.append(circle(x0 + (x1 - x0) * (0.63 if ground == SURFACE else 0.85), 112 if ground == SURFACE else 80, 38, fill=d.radial([(0, "#fffbe0"), (1, "#ffb02a")]), stroke="#e88a10", sw=3))
-    elif theme == 3:
-        for _ in range(max(2, (x1 - x0) // 220)):
+        far.append(circle(x0 + (x1 - x0) * (0.63 if ground == SURFACE else 0.85), 112 if ground == SURFACE else 80, 38,
+                          fill=d.radial([(0, "#fffbe0"), (1, "#ffb02a")]), stroke="#e88a10", sw=3))
+        for _ in range(max(2, (x1 - x0) // 400)):
             x = rnd.uniform(x0, x1)
-            parts.append(poly([(x - 70, ground - 30), (x, ground - 150 - rnd.uniform(0, 50)), (x + 70, ground - 30)], fill="#eaf4ff", sw=2.5))
-            parts.append(poly([(x - 22, ground - 110), (x, ground - 150), (x + 22, ground - 110), (x, ground - 100)], fill="#ffffff", stroke="none"))
+            far.append(poly([(x - 90, ground + 5), (x - 60, ground - 70), (x + 50, ground - 76), (x + 90, ground + 5)],
+                            fill="#e0a060", stroke="#b87838", sw=2.5))
+    elif theme == 3:
+        for _ in range(max(2, (x1 - x0) // 240)):
+            x = rnd.uniform(x0, x1)
+            hgt = 120 + rnd.uniform(0, 60)
+            top_pt = (x + rnd.uniform(-10, 10), ground - hgt)
+            far.append(poly([(x - 95, ground + 5), top_pt, (x + 95, ground + 5)], fill=d.linear([(0, "#c8dcf0"), (1, "#7f9fc8")], 0, 0, 1, 0),
+                            stroke="#5a7aa8", sw=2.5))
+            far.append(poly([(top_pt[0] - 32, top_pt[1] + 40), top_pt, (top_pt[0] + 32, top_pt[1] + 40), (top_pt[0] + 14, top_pt[1] + 32),
+                             (top_pt[0], top_pt[1] + 44), (top_pt[0] - 14, top_pt[1] + 30)], fill="#ffffff", stroke="#5a7aa8", sw=2))
     else:
         x = x0 + (x1 - x0) * 0.8
-        parts.append(poly([(x - 160, ground - 20), (x - 40, ground - 170), (x + 40, ground - 170), (x + 160, ground - 20)], fill="#3a2626", sw=3))
-        parts.append(path(f"M{x - 40},{ground - 170} Q{x},{ground - 140} {x + 40},{ground - 170} Z", fill="#ff8a2a", sw=2.5))
         for k in range(3):
-            parts.append(circle(x - 20 + k * 25, ground - 200 - k * 30, 24 + k * 6, fill="#6a5a5a", stroke="none", opacity=0.6))
+            far.append(circle(x - 20 + k * 25, ground - 200 - k * 30, 24 + k * 6, fill="#6a5a5a", stroke="none", opacity=0.6))
+        far.append(poly([(x - 200, ground + 5), (x - 40, ground - 170), (x + 40, ground - 170), (x + 200, ground + 5)],
+                        fill=d.linear([(0, "#5a3a36"), (1, "#2a1c1c")], 0, 0, 1, 0), stroke="#1a1010", sw=3))
+        far.append(path(f"M{x - 40},{ground - 170} Q{x},{ground - 140} {x + 40},{ground - 170} Z", fill="#ff8a2a", sw=2.5))
+        for k in range(3):
+            far.append(path(f"M{x - 20 + k * 18},{ground - 160} q{-10 + k * 8},40 {-4 + k * 6},80", stroke="#ff7a1a", sw=5, opacity=0.8))
+    parts += far
+    hill = {1: "#9ad27a", 2: "#e8b870", 3: "#c8dcf0", 4: "#3a2222"}[theme]
+    pts = [(x, ground - 40 - 50 * (0.5 + 0.5 * math.sin(x / 170.0 + seed)) - 20 * math.sin(x / 63.0)) for x in range(x0 - 40, x1 + 80, 40)]
+    if theme == 3:
+        pts = [(x, y + 45) for x, y in pts]      # low snow drifts in front of the peaks
+    parts.append(path(smooth_open(pts) + f" L{x1 + 40},{ground + 5} L{x0 - 40},{ground + 5} Z", fill=hill, stroke=shade(hill, -0.25), sw=2.5))
     # surface strip
     top = th["top"]
     pts = wavy(ground, 3, seed + 9, x0, x1, 40)
