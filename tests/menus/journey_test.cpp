@@ -40,11 +40,40 @@ constexpr float kCx = 1136.0f / 2, kCy = 640.0f / 2;
 // Objects worth the trip: the medium gold and up (level 1 holds enough of them).
 constexpr int kWorthwhileValue = 100;
 
-void tapNode(test::Harness& h, eng::Node* node) {
-    const eng::Rect box = node->getBoundingBox();
-    const eng::Vec2 c = node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-    h.tap(c.x, c.y);
-    h.step();
+// Taps through the harness and writes each one down as a line of an input
+// script, by frame, so the executable can be played the same way.
+class Player {
+public:
+    explicit Player(test::Harness& harness) : h(harness) {}
+    // Frames are counted from the first frame of the scene just run.
+    void start(eng::Scene* first) {
+        h.run(first);
+        baseFrame = eng::Director::getInstance()->getTotalFrames();
+    }
+    void tap(float x, float y) {
+        script += std::to_string(frame()) + " tap " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        h.tap(x, y);
+    }
+    void tapNode(eng::Node* node) {
+        const eng::Rect box = node->getBoundingBox();
+        const eng::Vec2 c = node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+        tap(c.x, c.y);
+        h.step();
+    }
+    unsigned frame() const { return eng::Director::getInstance()->getTotalFrames() - baseFrame; }
+
+    test::Harness& h;
+    unsigned baseFrame = 0;
+    std::string script;
+};
+
+// The won dialog's next button, found by its picture.
+CustomMenuItemSprite* nextButton(test::Harness& h) {
+    for (CustomMenuItemSprite* item : h.findAll<CustomMenuItemSprite>())
+        if (item->isEffectivelyVisible() &&
+            menutest::showsFrame(item->getNormalImage(), "popup_next_btn.png"))
+            return item;
+    return nullptr;
 }
 
 // The object the claw would reach first along its present direction.
@@ -72,7 +101,8 @@ BaseObject* aimedObject(GameScene* game) {
 
 // Plays the running level: shoots whenever the claw points at worthwhile gold
 // with nothing in front of it. Returns when the level has ended.
-GameScene* playLevel(test::Harness& h, int maxSeconds) {
+GameScene* playLevel(Player& player, int maxSeconds) {
+    test::Harness& h = player.h;
     for (int frame = 0; frame < maxSeconds * 60; ++frame) {
         GameScene* game = h.findFirst<GameScene>();
         if (!game) return nullptr;
@@ -81,7 +111,7 @@ GameScene* playLevel(test::Harness& h, int maxSeconds) {
             BaseObject* target = aimedObject(game);
             // Well clear of the head-up area at the top and of the buttons.
             if (target && target->value >= kWorthwhileValue) {
-                h.tap(kCx, kCy - 40);
+                player.tap(kCx, kCy - 40);
                 continue;
             }
         }
@@ -118,15 +148,20 @@ TEST(JourneyTest, NewPlayerWinsLevelOneAndFindsItAgainAfterARestart) {
     const fs::path dataDir = fs::temp_directory_path() /
                              ("cq-journey-" + std::to_string(::getpid()));
     fs::remove_all(dataDir);
-    fs::create_directories(dataDir);
+    fs::create_directories(dataDir / "first");
     int bank = 0, stars = 0;
+    std::string script;
+    unsigned lastFrame = 0;
     {
+        // The rehearsal: the same journey in this process, where every step
+        // can be checked, written down as the input script of the first run.
         test::Harness h;
-        h.run(LoadingScene::createScene());
+        Player player(h);
+        player.start(LoadingScene::createScene());
         TitleScene* title = waitFor<TitleScene>(h, 200);
         ASSERT_NE(title, nullptr);
         h.stepSeconds(0.7f);  // the fade is over, input is taken again
-        h.tap(kCx + 260, kCy + 130);
+        player.tap(kCx + 260, kCy + 130);
 
         LevelScene* map = waitFor<LevelScene>(h, 200);
         ASSERT_NE(map, nullptr);
@@ -134,18 +169,18 @@ TEST(JourneyTest, NewPlayerWinsLevelOneAndFindsItAgainAfterARestart) {
         EXPECT_EQ(map->coins, 8000);
         ASSERT_FALSE(map->levelMarkers.empty());
         const eng::Vec2 marker = map->levelMarkers[0]->getPosition() + map->mapNode->getPosition();
-        h.tap(marker.x, marker.y);
+        player.tap(marker.x, marker.y);
         ASSERT_TRUE(map->isDialogOpen());
-        tapNode(h, map->playButton);
+        player.tapNode(map->playButton);
 
         ShopScene* shop = waitFor<ShopScene>(h);
         ASSERT_NE(shop, nullptr);
         EXPECT_EQ(ShopScene::_level, 1);
-        tapNode(h, shop->itemButtons[ShopScene::kDynamite - 1]);
-        tapNode(h, shop->buyButton);
+        player.tapNode(shop->itemButtons[ShopScene::kDynamite - 1]);
+        player.tapNode(shop->buyButton);
         EXPECT_EQ(readInt(kCurrentDynamite), 1);
         EXPECT_EQ(shop->coins, 7500);
-        h.tap(kCx + 480, kCy - 250);  // play
+        player.tap(kCx + 480, kCy - 250);  // play
 
         GameScene* game = waitFor<GameScene>(h);
         ASSERT_NE(game, nullptr);
@@ -153,7 +188,7 @@ TEST(JourneyTest, NewPlayerWinsLevelOneAndFindsItAgainAfterARestart) {
         EXPECT_EQ(readInt(kCurrentCoin), 7500);
         EXPECT_EQ(game->dynamiteCount, 1);
 
-        game = playLevel(h, 90);
+        game = playLevel(player, 90);
         ASSERT_NE(game, nullptr);
         ASSERT_TRUE(game->levelFinished);
         EXPECT_GE(game->money, game->targetScore1);
@@ -164,42 +199,51 @@ TEST(JourneyTest, NewPlayerWinsLevelOneAndFindsItAgainAfterARestart) {
         bank = readInt(kCurrentCoin);
         EXPECT_GT(bank, 7500);  // bonuses of a won level
 
-        game->goToShopScene(nullptr);  // the won dialog's next button
+        CustomMenuItemSprite* next = nextButton(h);
+        ASSERT_NE(next, nullptr);
+        player.tapNode(next);
         shop = waitFor<ShopScene>(h);
         ASSERT_NE(shop, nullptr);
         EXPECT_EQ(ShopScene::_level, 2);
         EXPECT_EQ(shop->coins, bank);
         EXPECT_EQ(readInt(kLastVisit), 2);
-
-        // Hand the store over to the next run as the game leaves it.
-        const fs::path store = eng::UserDefault::getInstance()->getFilePath();
-        eng::UserDefault::destroyInstance();
-        fs::copy_file(store, dataDir / store.filename(), fs::copy_options::overwrite_existing);
+        script = player.script;
+        lastFrame = player.frame();
     }
+
+    // First run of the executable on a fresh data directory, with the same
+    // clock start as the rehearsal.
+    const std::string journey = writeScript(dataDir, "journey.txt", script);
+    const std::string data = "'" + (dataDir / "first").string() + "'";
+    const std::string common = "--headless --seed 1700000000 --data-dir " + data;
+    RunResult first = runGame(common + " --frames " + std::to_string(lastFrame + 30) + " --script '" +
+                                  journey + "'",
+                              (dataDir / "first.log").string());
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_NE(first.output.find("level map: bank 8000, unlocked levels (stars): 1(0)\n"),
+              std::string::npos)
+        << first.output;
 
     // Second run: loading (1 s with the fade), title, start, and the map.
     const std::string toMap = writeScript(dataDir, "to_map.txt", "90 tap 828 450\n");
     const std::string shot = (dataDir / "map_after_restart.png").string();
-    RunResult second = runGame("--headless --data-dir '" + dataDir.string() + "' --frames 160 --script '" +
-                                   toMap + "' --screenshot '" + shot + "'",
+    RunResult second = runGame(common + " --frames 160 --script '" + toMap + "' --screenshot '" + shot + "'",
                                (dataDir / "second.log").string());
     EXPECT_EQ(second.exitCode, 0) << second.output;
     const std::string progress = "level map: bank " + std::to_string(bank) +
                                  ", unlocked levels (stars): 1(" + std::to_string(stars) + ") 2(0)";
-    EXPECT_NE(second.output.find(progress), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find(progress), std::string::npos) << "script:\n" << script << second.output;
     EXPECT_TRUE(fs::exists(shot));
 
     // Third run: back from the map to the title, back again quits cleanly.
-    const std::string quit =
-        writeScript(dataDir, "quit.txt", "90 tap 828 450\n160 back\n200 back\n");
-    RunResult third = runGame("--headless --data-dir '" + dataDir.string() + "' --frames 2000 --script '" +
-                                  quit + "'",
+    const std::string quit = writeScript(dataDir, "quit.txt", "90 tap 828 450\n160 back\n200 back\n");
+    RunResult third = runGame(common + " --frames 2000 --script '" + quit + "'",
                               (dataDir / "third.log").string());
     EXPECT_EQ(third.exitCode, 0) << third.output;
     EXPECT_NE(third.output.find(progress), std::string::npos) << third.output;
     EXPECT_NE(third.output.find("title screen: quit"), std::string::npos) << third.output;
 
-    if (!HasFailure()) fs::remove_all(dataDir);
+    if (!HasFailure() && !std::getenv("CQ_KEEP_JOURNEY")) fs::remove_all(dataDir);
 }
 
 }  // namespace
