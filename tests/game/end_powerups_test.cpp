@@ -1,0 +1,221 @@
+#include <cstdio>
+
+#include "engine/render/Sprite.h"
+#include "tests/game/end_fixture.h"
+
+namespace {
+
+using end::store;
+using play::FixtureLevel;
+using play::FixtureObject;
+
+class PowerUpTest : public end::EndFixture {
+protected:
+    // A huge rock 150 units under the claw and one far away that keeps the level open.
+    GameScene* startWithRockBelow(int dynamite) {
+        store()->setIntegerForKey(kCurrentDynamite, dynamite);
+        GameScene* game = start(5, FixtureLevel{});
+        FixtureLevel level;
+        level.objects = {objectAt(RockHuge, belowPivot(game, 150)), FixtureObject{RockSmall, 170, 40, 0}};
+        return start(5, level);
+    }
+};
+
+TEST_F(PowerUpTest, DynamiteBlowsTheHookedRockOffTheClawWithoutPay) {
+    GameScene* game = startWithRockBelow(2);
+    shootUntilReeling(game);
+    ASSERT_NE(game->grabbedObject, nullptr);
+    eng::RefPtr<BaseObject> rock(game->grabbedObject);
+    harness.step(3);
+    game->menuDynamiteCallback(nullptr);
+    EXPECT_EQ(game->dynamiteCount, 1);
+    EXPECT_EQ(game->dynamiteCountLabel->getString(), "x1");
+    EXPECT_TRUE(game->clawLocked);
+    const float y = game->clawHead->getPositionY();
+    harness.step(7);  // still flying
+    EXPECT_EQ(game->grabbedObject, rock.get());
+    EXPECT_EQ(game->clawHead->getPositionY(), y);
+    harness.step(3);  // 0.15 s have passed
+    EXPECT_EQ(game->grabbedObject, nullptr);
+    EXPECT_EQ(rock->getParent(), nullptr);
+    EXPECT_FALSE(game->clawLocked);
+    EXPECT_TRUE(game->clawClosed->isVisible());
+    EXPECT_FALSE(game->clawRight->isVisible());
+    stepUntilSwinging(game);
+    EXPECT_EQ(game->money, 0);
+    EXPECT_EQ(store()->getIntegerForKey(kCurrentDynamite, -1), 2);  // written only when the level ends
+    EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/use_item.wav"), 1);
+    EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/bomb_explode.wav"), 0);
+}
+
+TEST_F(PowerUpTest, ASecondStickInFlightIsSpentAndOnlyExplodes) {
+    GameScene* game = startWithRockBelow(2);
+    shootUntilReeling(game);
+    ASSERT_NE(game->grabbedObject, nullptr);
+    game->menuDynamiteCallback(nullptr);
+    harness.step(2);
+    game->menuDynamiteCallback(nullptr);
+    EXPECT_EQ(game->dynamiteCount, 0);
+    harness.step(20);
+    EXPECT_EQ(game->grabbedObject, nullptr);
+    EXPECT_FALSE(game->clawLocked);
+    game->menuDynamiteCallback(nullptr);  // nothing left to throw, nothing to throw at
+    EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/use_item.wav"), 2);
+    stepUntilSwinging(game);
+    EXPECT_EQ(game->money, 0);
+}
+
+struct IdleDynamiteCase {
+    const char* name;
+    int stock;
+    int shootFrames;  // -1: leave the claw swinging
+};
+
+class IdleDynamiteTest : public PowerUpTest, public ::testing::WithParamInterface<IdleDynamiteCase> {};
+
+TEST_P(IdleDynamiteTest, WithoutAnObjectOnItsWayUpOrWithoutStockNothingIsSpent) {
+    const IdleDynamiteCase c = GetParam();
+    GameScene* game = startWithRockBelow(c.stock);
+    if (c.shootFrames >= 0) {
+        aimStraightDown(game);
+        shoot();
+        harness.step(c.shootFrames);
+    }
+    game->menuDynamiteCallback(nullptr);
+    EXPECT_EQ(game->dynamiteCount, c.stock);
+    EXPECT_FALSE(game->clawLocked);
+    EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/use_item.wav"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IdleDynamiteTest,
+                         ::testing::Values(IdleDynamiteCase{"Swinging", 2, -1},
+                                           IdleDynamiteCase{"ShootingOutEmpty", 2, 5},
+                                           IdleDynamiteCase{"RockOnTheClawButNoStock", 0, 30}),
+                         [](const ::testing::TestParamInfo<IdleDynamiteCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(PowerUpTest, DynamiteAfterTheObjectReachedTheWinchKeepsTheStick) {
+    GameScene* game = startWithRockBelow(1);
+    aimStraightDown(game);
+    shoot();
+    stepUntilSwinging(game);  // arrived: paid, and shown on the claw until the bubble ends
+    ASSERT_NE(game->grabbedObject, nullptr);
+    game->menuDynamiteCallback(nullptr);
+    EXPECT_EQ(game->dynamiteCount, 1);
+    EXPECT_EQ(game->money, 20);
+}
+
+TEST_F(PowerUpTest, TwoExtraTimeItemsAddTwentySecondsAndAThirdWithoutStockNothing) {
+    store()->setIntegerForKey(kCurrentTime, 2);
+    GameScene* game = start(5, FixtureLevel{});
+    harness.step(5);
+    const float before = game->timeLeft;
+    game->menuTimeCallback(nullptr);
+    game->menuTimeCallback(nullptr);
+    game->menuTimeCallback(nullptr);
+    EXPECT_FLOAT_EQ(game->timeLeft, before + 20);
+    EXPECT_EQ(game->timeItemCount, 0);
+    EXPECT_EQ(game->timeItemCountLabel->getString(), "x0");
+    EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/use_item.wav"), 2);
+    harness.step(1);
+    const int seconds = static_cast<int>(game->timeLeft);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+    EXPECT_EQ(game->timeLabel->getString(), text);
+    EXPECT_GE(seconds, static_cast<int>(before) + 19);
+
+    std::vector<eng::Label*> bonuses;
+    for (eng::Label* l : end::all<eng::Label>(game))
+        if (l->getString() == "+10s bonus!") bonuses.push_back(l);
+    ASSERT_EQ(bonuses.size(), 2u);
+    const float cx = game->visibleOrigin.x + game->visibleSize.width / 2;
+    const float cy = game->visibleOrigin.y + game->visibleSize.height / 2;
+    harness.stepSeconds(1.0f);
+    EXPECT_NEAR(bonuses[0]->getPositionX(), cx + 30, 1e-3);
+    EXPECT_NEAR(bonuses[0]->getPositionY(), cy + 200, 1e-3);
+    EXPECT_EQ(bonuses[0]->getOpacity(), 0);
+}
+
+TEST_F(PowerUpTest, TheLampRevealsHiddenObjectsOncePerLevelAndTheyCanThenBeHooked) {
+    store()->setIntegerForKey(kCurrentLamp, 3);
+    GameScene* game = start(5, FixtureLevel{});
+    FixtureLevel level;
+    level.objects = {objectAt(GoldLarge, belowPivot(game, 150), 1), FixtureObject{RockSmall, 170, 40, 0}};
+    game = start(5, level);
+    BaseObject* gold = game->objects[0].get();
+    ASSERT_TRUE(gold->hidden);
+    ASSERT_FALSE(gold->isVisible());
+
+    game->menuLampCallback(nullptr);
+    EXPECT_EQ(game->lampCount, 2);
+    EXPECT_TRUE(game->lampUsed);
+    EXPECT_FALSE(gold->hidden);
+    EXPECT_TRUE(gold->isVisible());
+    EXPECT_EQ(gold->getChildrenCount(), 1u);  // the reveal sparkle
+    EXPECT_EQ(game->lampCountLabel->getString(), "x2");
+
+    game->menuLampCallback(nullptr);
+    EXPECT_EQ(game->lampCount, 2);
+    EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/use_item.wav"), 1);
+
+    harness.stepSeconds(0.9f);
+    EXPECT_EQ(gold->getChildren()[0]->getOpacity(), 0);  // the sparkle has played and faded
+    aimStraightDown(game);
+    shoot();
+    stepUntilSwinging(game);
+    EXPECT_EQ(game->money, 250);
+
+    // The next level may use a lamp again.
+    store()->setIntegerForKey(kCurrentLamp, 2);
+    GameScene* next = start(6, FixtureLevel{});
+    EXPECT_FALSE(next->lampUsed);
+    next->menuLampCallback(nullptr);
+    EXPECT_EQ(next->lampCount, 1);
+}
+
+TEST_F(PowerUpTest, TheLampWithoutHiddenObjectsStillFlashesAndSpendsOne) {
+    store()->setIntegerForKey(kCurrentLamp, 1);
+    GameScene* game = start(5, FixtureLevel{});
+    const size_t children = game->getChildrenCount();
+    game->menuLampCallback(nullptr);
+    EXPECT_EQ(game->lampCount, 0);
+    ASSERT_EQ(game->getChildrenCount(), children + 1);
+    eng::Node* flash = nullptr;
+    for (eng::Node* child : game->getChildren())
+        if (child->getLocalZOrder() == 20 && child != game->summaryLayer) flash = child;
+    ASSERT_NE(flash, nullptr);
+    EXPECT_FLOAT_EQ(flash->getScale(), 1.3f);
+    harness.stepSeconds(0.85f);
+    EXPECT_EQ(flash->getOpacity(), 0);
+}
+
+struct FinishedCase {
+    const char* name;
+    void (GameScene::*button)(eng::Ref*);
+};
+
+class FinishedLevelPowerUpTest : public PowerUpTest, public ::testing::WithParamInterface<FinishedCase> {};
+
+TEST_P(FinishedLevelPowerUpTest, AFinishedLevelSpendsNoPowerUp) {
+    store()->setIntegerForKey(kCurrentDynamite, 1);
+    store()->setIntegerForKey(kCurrentLamp, 1);
+    store()->setIntegerForKey(kCurrentTime, 1);
+    GameScene* game = startWithRockBelow(1);
+    shootUntilReeling(game);
+    ASSERT_NE(game->grabbedObject, nullptr);
+    game->processGameSum();
+    (game->*GetParam().button)(nullptr);
+    EXPECT_EQ(game->dynamiteCount + game->lampCount + game->timeItemCount, 3);
+    EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/use_item.wav"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FinishedLevelPowerUpTest,
+                         ::testing::Values(FinishedCase{"Dynamite", &GameScene::menuDynamiteCallback},
+                                           FinishedCase{"ExtraTime", &GameScene::menuTimeCallback},
+                                           FinishedCase{"Lamp", &GameScene::menuLampCallback}),
+                         [](const ::testing::TestParamInfo<FinishedCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
