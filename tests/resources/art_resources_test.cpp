@@ -148,6 +148,24 @@ TEST_F(ArtResources, SheetsHoldTheirFramesInsideTheirTexture) {
             int w = rotated ? r[3] : r[2], h = rotated ? r[2] : r[3];
             EXPECT_TRUE(r[0] >= 0 && r[1] >= 0 && r[0] + w <= tex.w && r[1] + h <= tex.h) << name << " outside the texture";
             EXPECT_GT(w * h, 0) << name;
+            // The 2-unit margin repeats the frame's edge, so filtering at fractional
+            // scales samples the frame itself, never a neighbour.
+            auto px = [&](int x, int y) {
+                x = std::clamp(x, 0, tex.w - 1);
+                y = std::clamp(y, 0, tex.h - 1);
+                const uint8_t* p = &tex.rgba[(static_cast<size_t>(y) * tex.w + x) * 4];
+                return std::vector<uint8_t>(p, p + 4);
+            };
+            int bad = 0;
+            for (int y = r[1]; y < r[1] + h; ++y) {
+                if (px(r[0] - 1, y) != px(r[0], y)) ++bad;
+                if (px(r[0] + w, y) != px(r[0] + w - 1, y)) ++bad;
+            }
+            for (int x = r[0]; x < r[0] + w; ++x) {
+                if (px(x, r[1] - 1) != px(x, r[1])) ++bad;
+                if (px(x, r[1] + h) != px(x, r[1] + h - 1)) ++bad;
+            }
+            EXPECT_EQ(bad, 0) << name << ": margin does not repeat the edge";
         }
         std::vector<std::string> missing, extra;
         std::set_difference(want.begin(), want.end(), have.begin(), have.end(), std::back_inserter(missing));
