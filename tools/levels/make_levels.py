@@ -96,14 +96,16 @@ def fits(level, type_id, x, y):
 def place(level, design, rng):
     """Returns [(type, x, y, hidden)] on screen, or None when it does not fit."""
     wanted = [(t, False) for t in design["visible"]] + [(t, True) for t in design["hidden"]]
-    # Treasure first, then what guards it, big before small so everything finds
-    # room; walkers last (they are listed last, so where a mouse passes in front
-    # of a nugget the claw takes the nugget, as a player expects).
+    # Treasure before what guards it, big before small so everything finds
+    # room. Walkers are listed last in the file, so where a mouse passes in
+    # front of a nugget the claw takes the nugget, as a player expects.
     def order(th):
         t = th[0]
         moving = t in CREATURE or t in (15, 28)
         guard = TYPES[t][4] in ("rock", "junk") or t in EXPLOSIVE
-        return (moving, guard, -TYPES[t][1])
+        return (not moving, guard, -TYPES[t][1])
+    # Walkers are placed first so each gets a free starting spot in its own
+    # row; they are written after everything else.
     wanted.sort(key=order)
     placed = []
     lanes = []
@@ -129,14 +131,14 @@ def place(level, design, rng):
                 side = rng.uniform(-0.6, 0.6)
                 x = px + (dx / dist) * step - (dy / dist) * side * step
                 y = py + (dy / dist) * step + (dx / dist) * side * step
-            if moving:
+            if moving and tries < 500:
                 # A walker starts well away from the middle, so its walk crosses the field.
                 x = rng.uniform(r + 20, 420) if rng.random() < 0.5 else rng.uniform(716, WIDTH - r - 20)
             if not fits(level, type_id, x, y):
                 continue
             if moving and any(abs(y - ly) < 0.6 * (r + lr) for ly, lr in lanes):
                 continue
-            if (not moving or tries < 1000) and any(
+            if (not moving or tries < 1800) and any(
                     (x - px) ** 2 + (y - py) ** 2 < (r + TYPES[pt][1] + GAP) ** 2
                     for pt, px, py, _ in placed):
                 continue
@@ -146,7 +148,8 @@ def place(level, design, rng):
             break
         else:
             return None
-    return placed
+    movers = [o for o in placed if o[0] in CREATURE or o[0] in (15, 28)]
+    return [o for o in placed if o not in movers] + movers
 
 
 def visible_value(objs):
