@@ -7,6 +7,9 @@
 //   BM_FloorOneCall    the same quads, already transformed, in one call on the
 //                      same renderer: the floor BM_WholeFrame is measured against.
 //   BM_LoadSheet200    reading a 200-frame sheet (plist + texture) from disk.
+//
+// The real renderer is SDL's software one by default; with CQ_BENCH_GL=1 it is
+// SDL's OpenGL renderer on the offscreen video driver (Mesa, no display).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -25,6 +28,7 @@
 #include "engine/assets/TextureCache.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/WindowBackend.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Label.h"
@@ -138,7 +142,12 @@ World& world() {
         files->setSearchPaths({scratchDir(), CQ_RESOURCE_DIR});
         files->setWritablePath(scratchDir());
         auto* out = new World();
-        out->backend = createHeadlessBackend(1136, 640);
+        const char* gl = std::getenv("CQ_BENCH_GL");
+        if (gl && *gl == '1') {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            out->backend = createWindowBackend("bench", 1136, 640, false);
+        }
+        if (!out->backend) out->backend = createHeadlessBackend(1136, 640);
         out->screen = std::make_unique<Renderer>(out->backend->getRenderTarget());
         out->counting = std::make_unique<Renderer>(&out->counter);
         std::string sheet = writeSheet("bench-sheet");

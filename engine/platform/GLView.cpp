@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/WindowBackend.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 
 namespace eng {
 
@@ -42,12 +43,13 @@ void GLView::setFrameSize(float width, float height) {
 
 Size GLView::getFrameSize() const { return backend_ ? backend_->getFrameSize() : designSize_; }
 
-void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
-    // Only the stretch-to-fit policy is used: the design area fills the frame
-    // in both directions.
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
     if (width <= 0 || height <= 0) return;
     designSize_ = Size(width, height);
-    if (backend_ && backend_->getRenderTarget()) backend_->getRenderTarget()->setDesignSize(designSize_);
+    if (backend_ && backend_->getRenderTarget()) {
+        backend_->getRenderTarget()->setDesignSize(designSize_);
+        backend_->getRenderTarget()->setResolutionPolicy(policy);
+    }
 }
 
 bool GLView::pollEvents() {

@@ -9,6 +9,7 @@
 namespace eng {
 
 class Texture2D;
+enum class ResolutionPolicy;
 
 enum class BlendMode : uint8_t { ALPHA, ADDITIVE, NONE };
 
@@ -31,6 +32,9 @@ public:
     virtual void endFrame() = 0;
     // Design size mapped onto the target's full pixel area.
     virtual void setDesignSize(const Size& designSize) = 0;
+    // How the design area is fitted when the aspect ratios differ (default:
+    // stretched in both directions).
+    virtual void setResolutionPolicy(ResolutionPolicy) {}
 };
 
 // Collects textured quads in draw order and submits each run of equal

@@ -394,3 +394,31 @@ TEST(MediaHeadless, TexturesMadeBeforeTheRendererDrawOnceItExists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MediaHeadless, DesignAreaFitsTheFrameAsTheDirectorMapsTouches) {
+    struct Case {
+        eng::ResolutionPolicy policy;
+        eng::Color4B atLeftEdge;
+    };
+    const eng::Color4B black(0, 0, 0, 255), green(0, 255, 0, 255);
+    for (const Case& c : {Case{eng::ResolutionPolicy::EXACT_FIT, green}, Case{eng::ResolutionPolicy::SHOW_ALL, black}}) {
+        auto backend = eng::createHeadlessBackend(128, 64);
+        backend->getRenderTarget()->setDesignSize(Size(64, 64));
+        backend->getRenderTarget()->setResolutionPolicy(c.policy);
+        eng::Renderer renderer(backend->getRenderTarget());
+        Vertex q[4] = {{0, 0, 0, 255, 0, 255, 0, 0}, {64, 0, 0, 255, 0, 255, 0, 0},
+                       {0, 64, 0, 255, 0, 255, 0, 0}, {64, 64, 0, 255, 0, 255, 0, 0}};
+        renderer.beginFrame(black);
+        renderer.addQuad(nullptr, BlendMode::NONE, q);
+        renderer.endFrame();
+        eng::Color4B left, middle;
+        ASSERT_TRUE(backend->readPixel(8, 32, &left));
+        ASSERT_TRUE(backend->readPixel(64, 32, &middle));
+        EXPECT_EQ(left, c.atLeftEdge);
+        EXPECT_EQ(middle, green);
+    }
+}
+
+}  // namespace

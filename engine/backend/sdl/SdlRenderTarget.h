@@ -20,6 +20,7 @@ public:
                       const int* indices, int indexCount) override;
     void endFrame() override {}
     void setDesignSize(const Size& designSize) override { designSize_ = designSize; }
+    void setResolutionPolicy(ResolutionPolicy policy) override;
     const Size& getDesignSize() const { return designSize_; }
     SDL_Renderer* getNativeRenderer() const { return renderer_; }
 
@@ -33,7 +34,8 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false;
     Size designSize_{1136, 640};
-    float scaleX_ = 1, scaleY_ = 1, pixelHeight_ = 640;
+    int policy_ = 0;  // 0 stretch, 1 show all, 2 no border (as the Director fits touches)
+    float scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0;
     std::vector<NativeVertex> buffer_;
 };
 
