@@ -267,7 +267,8 @@ TEST_F(ActionTest, AnimateSwitchesFramesExactlyAtBoundaries) {
     for (const Case& c : cases) {
         Sprite* sprite = Sprite::create();
         scene->addChild(sprite);
-        auto* animation = TestAnimation::make(c.units, c.name == std::string("sixtieths") ? 1.0f / 12 : 0.1f, c.loops);
+        RefPtr<TestAnimation> animation(
+            TestAnimation::make(c.units, c.name == std::string("sixtieths") ? 1.0f / 12 : 0.1f, c.loops));
         sprite->runAction(Animate::create(animation));
         std::vector<int> seen;
         for (size_t i = 0; i < c.expectedFrameAfterEachStep.size(); ++i) {
@@ -287,7 +288,7 @@ TEST_F(ActionTest, AnimateRestoresTheOriginalFrameWhenAsked) {
     scene->addChild(sprite);
     SpriteFrame* original = SpriteFrame::createWithTexture(nullptr, Rect(0, 0, 8, 8));
     sprite->setSpriteFrame(original);
-    auto* animation = TestAnimation::make({1, 1}, 0.1f, 1);
+    RefPtr<TestAnimation> animation(TestAnimation::make({1, 1}, 0.1f, 1));
     animation->setRestoreOriginalFrame(true);
     sprite->runAction(Animate::create(animation));
     h.step(3, 0.05f);
