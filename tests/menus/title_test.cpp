@@ -6,6 +6,7 @@
 #include "app/GlobalConfig.h"
 #include "app/SettingsKeys.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/UserDefault.h"
@@ -91,6 +92,21 @@ TEST_F(TitleTest, StoredSwitchesOffSilenceBothVolumes) {
     EXPECT_TRUE(showsFrame(title->musicButton->getNormalImage(), "musicoff.png"));
     EXPECT_FLOAT_EQ(h.audio().effectsVolume(), 0);
     EXPECT_FLOAT_EQ(h.audio().musicVolume(), 0);
+}
+
+TEST_F(TitleTest, StoredMusicOffIsSilentFromTheFirstNote) {
+    storeBool(kMusicEnabled, false);
+    openTitle(true);
+    // The volume is down before the music starts, so not one frame is heard.
+    int volumeAt = -1, musicAt = -1;
+    const auto& events = h.audio().events();
+    for (int i = 0; i < static_cast<int>(events.size()); ++i) {
+        if (events[i].op == "setBackgroundMusicVolume" && events[i].value == 0 && volumeAt < 0) volumeAt = i;
+        if (events[i].op == "playBackgroundMusic") musicAt = i;
+    }
+    ASSERT_GE(volumeAt, 0);
+    ASSERT_GE(musicAt, 0);
+    EXPECT_LT(volumeAt, musicAt);
 }
 
 TEST_F(TitleTest, SoundSwitchTogglesTheEffectsVolumeAndClicksOnlyWhenOn) {
@@ -187,6 +203,21 @@ TEST_F(TitleTest, BackKeyClosesTheSettingsThenQuits) {
     EXPECT_FALSE(eng::Director::getInstance()->isEnded());
     h.pressBack();
     EXPECT_TRUE(eng::Director::getInstance()->isEnded());
+}
+
+TEST_F(TitleTest, OtherKeysNeitherCloseNorQuit) {
+    openTitle(false);
+    openSettings();
+    eng::EventDispatcher* keys = eng::Director::getInstance()->getEventDispatcher();
+    for (auto key : {eng::EventKeyboard::KeyCode::KEY_ENTER, eng::EventKeyboard::KeyCode::KEY_SPACE}) {
+        keys->dispatchKey(key, true);
+        keys->dispatchKey(key, false);
+    }
+    h.step();
+    EXPECT_TRUE(title->isSettingOpen());
+    title->menuCloseCallback(nullptr);
+    keys->dispatchKey(eng::EventKeyboard::KeyCode::KEY_ENTER, false);
+    EXPECT_FALSE(eng::Director::getInstance()->isEnded());
 }
 
 TEST_F(TitleTest, QuitKeepsEverythingWrittenThisSession) {
