@@ -73,19 +73,28 @@ def appear(i):
 
 
 def lamp_flash(i):
-    """A wide cone of lamp light sweeping over the field."""
+    """The miner lamp's light washing over the field: a warm glow that swells,
+    with rays turning slowly, then fades."""
     d = Doc(LAMP_W, LAMP_H)
     t = (i - 1) / 7.0
     strength = 0.35 + 0.65 * math.sin(math.pi * (0.15 + 0.7 * t))   # visible in every frame, brightest mid-way
     cx, cy = LAMP_W / 2, LAMP_H / 2
-    g = d.radial([(0, "#ffffff", 0.95), (0.35, "#fff6c0", 0.7), (0.7, "#ffe680", 0.25), (1, "#ffe680", 0)])
-    d.add(f'<ellipse cx="{cx}" cy="{cy}" rx="{LAMP_W / 2 * (0.5 + 0.5 * t):.1f}" ry="{LAMP_H / 2 * (0.5 + 0.5 * t):.1f}" '
+    g = d.radial([(0, "#ffffff", 0.95), (0.3, "#fff2a0", 0.75), (0.65, "#ffd24a", 0.35), (1, "#ffc21a", 0)])
+    grow = 0.55 + 0.45 * t
+    for k in range(14):
+        a = 2 * math.pi * k / 14 + t * 0.5
+        w = 0.09
+        r1 = LAMP_H / 2 * (0.7 + 0.3 * t) * (1.0 if k % 2 else 0.8)
+        pts = [(cx, cy), (cx + math.cos(a - w) * r1 * 1.3, cy + math.sin(a - w) * r1), (cx + math.cos(a + w) * r1 * 1.3, cy + math.sin(a + w) * r1)]
+        d.add(poly(pts, fill="#fff4b0", stroke="none", opacity=f"{0.45 * strength:.2f}"))
+    d.add(f'<ellipse cx="{cx}" cy="{cy}" rx="{LAMP_W / 2 * grow:.1f}" ry="{LAMP_H / 2 * grow:.1f}" '
           f'fill="{g}" opacity="{strength:.2f}"/>')
-    for k in range(12):
-        a = 2 * math.pi * k / 12 + t * 0.6
-        r0, r1 = 40, LAMP_H / 2 * (0.6 + 0.4 * t)
-        d.add(path(f"M{cx + math.cos(a) * r0:.1f},{cy + math.sin(a) * r0:.1f} L{cx + math.cos(a) * r1 * 1.3:.1f},{cy + math.sin(a) * r1:.1f}",
-                   stroke="#fff8d0", sw=6, opacity=0.5 * strength))
+    for k in range(6):
+        a = 2 * math.pi * k / 6 + t * 2
+        rr = 60 + 90 * t
+        x, y = cx + math.cos(a) * rr * 1.3, cy + math.sin(a) * rr
+        s = 12 * (1 - 0.5 * t)
+        d.add(poly(star_points(x, y, s, s * 0.3, n=4), fill="#ffffff", stroke="none", opacity=f"{strength:.2f}"))
     return d.text()
 
 

@@ -86,11 +86,32 @@ def landscape():
             else:
                 d.add(ellipse(x, y, 30 * s, 12 * s, fill="#e0b070", stroke="#b88a48", sw=2.5))
         elif k == 2:
-            d.add(poly([(x - 22 * s, y + 16 * s), (x, y - 34 * s), (x + 22 * s, y + 16 * s)], fill="#f4fbff", sw=3))
-            d.add(poly([(x - 6 * s, y - 20 * s), (x, y - 34 * s), (x + 6 * s, y - 20 * s)], fill="#bfe6ff", stroke="none"))
+            if rnd.random() < 0.7:   # snowy fir
+                d.add(rect(x - 3 * s, y + 10 * s, 6 * s, 10 * s, fill="#6b4a30", sw=2))
+                for j, (w, top) in enumerate(((22, -8), (17, -22), (11, -34))):
+                    yy = y + (12 - j * 13) * s
+                    d.add(poly([(x - w * s, yy), (x, y + top * s - 8 * s), (x + w * s, yy)], fill="#2f7a78", sw=2.5))
+                    d.add(poly([(x - w * s * 0.55, yy - 6 * s), (x, y + top * s - 8 * s), (x + w * s * 0.55, yy - 6 * s)], fill="#f4fbff", stroke="none"))
+            else:                    # ice crystal
+                d.add(poly([(x - 10 * s, y + 14 * s), (x - 4 * s, y - 24 * s), (x + 4 * s, y - 30 * s), (x + 10 * s, y + 14 * s)],
+                           fill="#bfe6ff", sw=2.5))
+                d.add(path(f"M{x - 1 * s:.1f},{y - 22 * s:.1f} L{x - 4 * s:.1f},{y + 8 * s:.1f}", stroke="#ffffff", sw=2))
         else:
             d.add(poly([(x - 26 * s, y + 14 * s), (x - 10 * s, y - 22 * s), (x + 12 * s, y - 18 * s), (x + 26 * s, y + 14 * s)], fill="#2a1e1e", sw=3))
             d.add(path(f"M{x - 8 * s:.1f},{y - 8 * s:.1f} l10,8 l6,-6", stroke="#ff7a1a", sw=3))
+    # where the journey starts and where it ends
+    x, y = 70, TILE_H - marker_positions()[0][1] - 70
+    d.add(rect(x - 34, y - 10, 68, 50, fill="#c98a4a", sw=3))
+    d.add(poly([(x - 44, y - 8), (x, y - 46), (x + 44, y - 8)], fill="#d8402e", sw=3))
+    d.add(rect(x - 10, y + 12, 20, 28, rx=3, fill="#6b4220", sw=2.5))
+    d.add(rect(x + 14, y + 2, 14, 12, fill="#ffe9a0", sw=2))
+    ex, ey = MAP_W - 70, TILE_H - marker_positions()[-1][1] + 80
+    d.add(rect(ex - 36, ey - 16, 72, 44, rx=6, fill="#a8703c", sw=3.5))
+    d.add(path(f"M{ex - 36},{ey - 16} Q{ex},{ey - 48} {ex + 36},{ey - 16} Z", fill="#c98a4a", sw=3.5))
+    d.add(rect(ex - 6, ey - 20, 12, 14, rx=2, fill="#ffd23a", sw=2))
+    for k, (gx, gy) in enumerate(((-24, -30), (0, -36), (22, -28))):
+        d.add(circle(ex + gx, ey + gy, 8, fill="#ffd23a", sw=2))
+    d.add(label(ex, ey + 44, "TREASURE!", 20, fill="#ffd23a", sw=5))
     # land names along the top
     for x0, name in ((60, "GREEN MEADOW"), (2400, "SUNNY DESERT"), (4600, "FROZEN CAVES"), (6750, "FIRE MOUNTAIN")):
         d.add(label(x0 + 180, 40, name, 34, fill="#ffffff", sw=7))
