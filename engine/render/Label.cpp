@@ -25,7 +25,7 @@ constexpr int kMaxTextureSide = 8192;
 
 // Fonts stay open for the life of the process: a game uses a handful.
 TTF_Font* openFont(const std::string& path, int size) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
     static bool initialised = false;
     if (path.empty() || size <= 0) return nullptr;
     if (!initialised) {

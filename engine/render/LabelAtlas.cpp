@@ -13,9 +13,11 @@ constexpr int kPad = 1;
 int shelfHeightFor(int h) { return (h + 7) / 8 * 8; }
 }  // namespace
 
+// Lives until the process ends, like the fonts; never torn down at exit,
+// when labels and the renderer may already be gone.
 LabelAtlas& LabelAtlas::instance() {
-    static LabelAtlas atlas;
-    return atlas;
+    static LabelAtlas* atlas = new LabelAtlas();
+    return *atlas;
 }
 
 size_t LabelAtlas::pageCount() const { return pages_.size(); }

@@ -83,12 +83,16 @@ bool Sprite::initWithFile(const std::string& fileName) {
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    // Every way of making a sprite centres it on its position, also for
+    // subclasses that skip init().
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     if (!frame) return false;
     setSpriteFrame(frame);
     return true;
 }
 
 bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+    setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     if (!texture) return false;
     setSpriteFrame(SpriteFrame::createWithTexture(texture, rect));
     return true;
