@@ -225,9 +225,13 @@ def title_bg():
     d.add(embed(mn.picker_half(False), tip[0] - 6 * cs, tip[1] - 2 * cs, 30 * cs, 50 * cs))
     d.add(embed(mn.picker_half(True), tip[0] + 6 * cs - 30 * cs, tip[1] - 2 * cs, 30 * cs, 50 * cs))
     # logo
+    gold_fill = d.linear([(0, "#fff6a0"), (0.45, "#ffd23a"), (1, "#e08a10")])
+    white_fill = d.linear([(0, "#ffffff"), (1, "#ffe6c0")])
     d.add(group([
-        label(330, 150, "CLAW", 112, fill="#ffd23a", sw=14),
-        label(330, 262, "QUARRY", 96, fill="#ffffff", sw=12),
+        label(336, 158, "CLAW", 112, fill="#3b2314", sw=14, opacity=0.35),
+        label(336, 270, "QUARRY", 96, fill="#3b2314", sw=12, opacity=0.35),
+        label(330, 150, "CLAW", 112, fill=gold_fill, sw=14),
+        label(330, 262, "QUARRY", 96, fill=white_fill, sw=12),
     ], transform="rotate(-4 330 200)"))
     d.add(poly(star_points(560, 110, 22, 9), fill="#ffffff", stroke="none", opacity=0.9))
     d.add(poly(star_points(120, 300, 14, 6), fill="#ffffff", stroke="none", opacity=0.9))
@@ -342,8 +346,7 @@ def shop_bg():
             if row == 2 and col == 2:
                 continue
             d.add(circle(x, y, 52, fill="#ffffff", stroke="#d8b888", sw=3, opacity=0.55))
-    d.add(label(418, 300, "BOOKS LAST", 15, fill="#8a5428", stroke="none"))
-    d.add(label(418, 322, "ONE LEVEL", 15, fill="#8a5428", stroke="none"))
+    d.add(embed(ui.coins_pile(90), 418 - 45, 311 - 50))
     # sign
     d.add(path("M680,26 L700,0 M820,26 L800,0", stroke=OUTLINE, sw=4))
     d.add(rect(640, 24, 220, 64, rx=14, fill="#d8402e", sw=4))
