@@ -490,25 +490,26 @@ void Animate::startWithTarget(Node* target) {
         originalFrame_->release();
         originalFrame_ = nullptr;
     }
-    auto* sprite = dynamic_cast<Sprite*>(target);
-    if (!sprite) {
+    sprite_ = dynamic_cast<Sprite*>(target);
+    if (!sprite_) {
         log("Animate: the target is not a sprite; frames are not shown");
         return;
     }
-    if (animation_->getRestoreOriginalFrame() && sprite->getSpriteFrame()) {
-        originalFrame_ = sprite->getSpriteFrame();
+    if (animation_->getRestoreOriginalFrame() && sprite_->getSpriteFrame()) {
+        originalFrame_ = sprite_->getSpriteFrame();
         originalFrame_->retain();
     }
 }
 
 void Animate::stop() {
-    if (target_ && originalFrame_ && animation_->getRestoreOriginalFrame())
-        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->setSpriteFrame(originalFrame_);
+    if (target_ && sprite_ && originalFrame_ && animation_->getRestoreOriginalFrame())
+        sprite_->setSpriteFrame(originalFrame_);
+    sprite_ = nullptr;
     ActionInterval::stop();
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    Sprite* sprite = target_ ? sprite_ : nullptr;
     const auto& frames = animation_->getFrames();
     if (!sprite || frames.empty()) return;
     unsigned loops = std::max(1u, animation_->getLoops());

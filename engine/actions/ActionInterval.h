@@ -8,6 +8,7 @@
 namespace eng {
 
 class Animation;
+class Sprite;
 class SpriteFrame;
 
 class MoveTo : public ActionInterval {
@@ -237,6 +238,7 @@ protected:
     int nextFrame_ = 0;
     SpriteFrame* originalFrame_ = nullptr;
     unsigned executedLoops_ = 0;
+    Sprite* sprite_ = nullptr;  // the target as a sprite, found once at start
 };
 
 }  // namespace eng

@@ -38,27 +38,39 @@ struct ActionManager::Impl {
         a->release();
     }
 
-    void compact() {
+    // Closes the holes of one slot and drops the slot when it is empty
+    // (swap-remove; the moved slot's index is updated). Returns true when the
+    // slot at s was removed, so s now holds another slot.
+    bool compactSlot(size_t s) {
+        Slot& slot = slots[s];
+        size_t w = 0;
+        for (size_t r = 0; r < slot.actions.size(); ++r)
+            if (slot.actions[r]) slot.actions[w++] = slot.actions[r];
+        slot.actions.resize(w);
+        if (!slot.actions.empty()) return false;
+        index.erase(slot.key);
+        if (s != slots.size() - 1) {
+            slots[s] = std::move(slots.back());
+            index[slots[s].key] = s;
+        }
+        slots.pop_back();
+        return true;
+    }
+
+    // Outside update() a removal tidies its own slot at once (no full scan,
+    // so tearing down n targets stays linear); during update() holes wait
+    // for one pass at the end.
+    void tidy(const Node* target) {
+        if (locked) return;
+        auto it = index.find(target);
+        if (it != index.end()) compactSlot(it->second);
+    }
+
+    void compactAll() {
         if (locked || !needsCompaction) return;
         needsCompaction = false;
-        for (size_t s = 0; s < slots.size();) {
-            Slot& slot = slots[s];
-            size_t w = 0;
-            for (size_t r = 0; r < slot.actions.size(); ++r)
-                if (slot.actions[r]) slot.actions[w++] = slot.actions[r];
-            slot.actions.resize(w);
-            if (!slot.actions.empty()) {
-                ++s;
-                continue;
-            }
-            // Swap-remove the empty slot; the moved slot's index is updated.
-            index.erase(slot.key);
-            if (s != slots.size() - 1) {
-                slots[s] = std::move(slots.back());
-                index[slots[s].key] = s;
-            }
-            slots.pop_back();
-        }
+        for (size_t s = 0; s < slots.size();)
+            if (!compactSlot(s)) ++s;
     }
 };
 
@@ -101,7 +113,7 @@ void ActionManager::removeAllActions() {
     Impl& m = *impl_;
     for (size_t s = 0; s < m.slots.size(); ++s)
         for (size_t i = 0; i < m.slots[s].actions.size(); ++i) m.drop(m.slots[s], i);
-    m.compact();
+    m.compactAll();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -113,7 +125,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     m.slots[s].paused = false;
     // The target may be on its way out (this runs from ~Node): never touch it again.
     m.slots[s].target = nullptr;
-    m.compact();
+    m.tidy(target);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -128,7 +140,7 @@ void ActionManager::removeAction(Action* action) {
             break;
         }
     }
-    m.compact();
+    m.tidy(target);
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -142,7 +154,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
             break;
         }
     }
-    m.compact();
+    m.tidy(target);
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
@@ -152,7 +164,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     if (!slot) return;
     for (size_t i = 0; i < slot->actions.size(); ++i)
         if (slot->actions[i] && slot->actions[i]->getTag() == tag) m.drop(*slot, i);
-    m.compact();
+    m.tidy(target);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -218,7 +230,7 @@ void ActionManager::update(float dt) {
         target->release();  // may destroy the target; its slot is then emptied
     }
     m.locked = false;
-    m.compact();
+    m.compactAll();
 }
 
 }  // namespace eng
