@@ -47,27 +47,30 @@ def mouse(frame, load=None):
     for k, base in enumerate((30, 56)):
         a = math.sin(ph + math.pi + k * math.pi) * 5
         parts.append(path(f"M{base:.1f},{by + 8:.1f} L{base + a:.1f},{MOUSE_H - 3:.1f}", sw=5, stroke=shade(fur, -0.3)))
-    # body
-    parts.append(ellipse(44, by, 25, 15, fill=d.radial([(0, shade(fur, 0.35)), (0.7, fur), (1, dark)], cx=0.45, cy=0.3, r=0.7), sw=3))
+    hx, hy = 19, by - 4
+    head = f"M{hx + 14:.1f},{hy - 11:.1f} C{hx + 4:.1f},{hy - 12:.1f} {hx - 10:.1f},{hy - 2:.1f} {hx - 15:.1f},{hy + 4:.1f} C{hx - 8:.1f},{hy + 9:.1f} {hx + 8:.1f},{hy + 12:.1f} {hx + 16:.1f},{hy + 6:.1f} Z"
+    # ear behind the head
+    parts.append(circle(hx + 19, hy - 12, 8.5, fill=fur, sw=2.5))
+    parts.append(circle(hx + 19, hy - 12, 5, fill="#f2a9b4", stroke="none"))
+    # body and head as one silhouette: both outlines first, then both fills
+    parts.append(ellipse(44, by, 25, 15, fill=OUTLINE, stroke=OUTLINE, sw=6))
+    parts.append(path(head, fill=OUTLINE, stroke=OUTLINE, sw=6))
+    parts.append(ellipse(44, by, 25, 15, fill=d.radial([(0, shade(fur, 0.35)), (0.7, fur), (1, dark)], cx=0.45, cy=0.3, r=0.7), stroke="none"))
+    parts.append(path(head, fill=d.linear([(0, shade(fur, 0.3)), (1, fur)]), stroke="none"))
     parts.append(ellipse(40, by + 7, 16, 6, fill=belly, stroke="none", opacity=0.8))
     # near legs
     for k, base in enumerate((28, 58)):
         a = math.sin(ph + k * math.pi) * 6
         parts.append(path(f"M{base:.1f},{by + 8:.1f} L{base + a:.1f},{MOUSE_H - 3:.1f}", sw=5))
         parts.append(path(f"M{base:.1f},{by + 8:.1f} L{base + a:.1f},{MOUSE_H - 3:.1f}", sw=2.5, stroke="#e8a4a4"))
-    # head: pointed snout to the left
-    hx, hy = 19, by - 4
-    head = f"M{hx + 14:.1f},{hy - 11:.1f} C{hx + 4:.1f},{hy - 12:.1f} {hx - 10:.1f},{hy - 2:.1f} {hx - 15:.1f},{hy + 4:.1f} C{hx - 8:.1f},{hy + 9:.1f} {hx + 8:.1f},{hy + 12:.1f} {hx + 16:.1f},{hy + 6:.1f} Z"
-    parts.append(path(head, fill=d.linear([(0, shade(fur, 0.3)), (1, fur)]), sw=3))
     parts.append(circle(hx - 15, hy + 4, 3.2, fill="#e46a7a", sw=1.8))
-    parts.append(circle(hx + 21, hy - 12, 8, fill=fur, sw=2.5))
-    parts.append(circle(hx + 21, hy - 12, 4.5, fill="#f2a9b4", stroke="none"))
     parts.append(circle(hx - 1, hy - 2, 3.2, fill=OUTLINE, stroke="none"))
     parts.append(circle(hx - 2, hy - 3, 1.1, fill="#ffffff", stroke="none"))
+    parts.append(circle(hx + 3, hy + 3, 2.6, fill="#f2a9b4", stroke="none", opacity=0.7))   # cheek
     for dy in (-1.5, 2.5):
         parts.append(path(f"M{hx - 11:.1f},{hy + 3:.1f} l-9,{dy:.1f}", sw=1, stroke=OUTLINE))
     d.add(*parts)
-    d.add(*load_parts(d, load, 48, by - 20, 22))
+    d.add(*load_parts(d, load, 54, by - 19, 22))
     return d.text()
 
 
@@ -101,8 +104,12 @@ def fish(frame, load=None):
     parts.append(circle(8, cy - 8 - b, 2.5, fill="#dff6ff", stroke="#6ab6d6", sw=1, opacity=0.8))
     d.add(*parts)
     if load is not None:
-        # carried in the mouth
-        d.add(*load_parts(d, load, 14, cy + 11, 19))
+        # carried in the mouth; a bomb's fuse points away from the face
+        if load == "bomb":
+            parts = [group(load_parts(d, load, 21, cy + 14, 21), transform="translate(42,0) scale(-1,1)")]
+        else:
+            parts = load_parts(d, load, 13, cy + 13, 19)
+        d.add(*parts)
     return d.text()
 
 
