@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -72,9 +73,14 @@ bool isDirectory(const std::string& path) {
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string withSlash(std::string dir) {
-    if (dir.empty() || dir.back() != '/') dir += '/';
-    return dir;
+// Absolute, ending in '/': the writable path ends up in cache file names, and
+// a relative one would move with the working directory.
+std::string asDirectory(const std::string& dir) {
+    std::error_code error;
+    std::string full = std::filesystem::absolute(dir, error).lexically_normal().string();
+    if (error) full = dir;
+    if (full.empty() || full.back() != '/') full += '/';
+    return full;
 }
 
 int usageError(const std::string& program, const std::string& message) {
@@ -236,9 +242,9 @@ int main(int argc, char** argv) {
 
     AppDelegate* app = onLibraryLoaded();
     eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->setSearchPaths({withSlash(o.resourcesDir)});
+    files->setSearchPaths({asDirectory(o.resourcesDir)});
     if (!o.dataDir.empty()) {
-        const std::string dir = withSlash(o.dataDir);
+        const std::string dir = asDirectory(o.dataDir);
         if (!isDirectory(dir) && !files->createDirectory(dir))
             return usageError(program, "--data-dir: cannot create '" + o.dataDir + "'");
         files->setWritablePath(dir);
