@@ -52,8 +52,11 @@ def layout(items, title, out_png, defs=""):
         parts.append(snip(ox, oy, s))
         parts.append(f'<rect x="{ox:.1f}" y="{oy:.1f}" width="{w * s:.1f}" height="{h * s:.1f}" fill="none" stroke="#ff0" stroke-width="0.5"/>')
         scale_note = "" if s == 1 else f" ({s:.2f}x)"
-        parts.append(f'<text x="{cx + CELL_MAX / 2}" y="{cy + CELL_MAX + 20}" font-family="DejaVu Sans" font-size="13" '
-                     f'fill="#fff" text-anchor="middle">{name} {w}x{h}{scale_note}</text>')
+        fs = 13 if len(name) < 26 else 11
+        parts.append(f'<text x="{cx + CELL_MAX / 2}" y="{cy + CELL_MAX + 14}" font-family="DejaVu Sans" font-size="{fs}" '
+                     f'fill="#fff" text-anchor="middle">{name}</text>')
+        parts.append(f'<text x="{cx + CELL_MAX / 2}" y="{cy + CELL_MAX + 30}" font-family="DejaVu Sans" font-size="11" '
+                     f'fill="#bbb" text-anchor="middle">{w}x{h}{scale_note}</text>')
     parts.append("</svg>")
     svg = out_png[:-4] + ".svg"
     with open(svg, "w") as fh:
