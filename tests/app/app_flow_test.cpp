@@ -3,12 +3,14 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/GlobalConfig.h"
 #include "app/LoadingScene.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
+#include "engine/base/Log.h"
 #include "engine/backend/Backend.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Label.h"
@@ -216,6 +218,23 @@ TEST_F(LoadingSceneTest, SeedsTheRandomSequenceFromTheClock) {
     h_.run(LoadingScene::createScene());
     EXPECT_EQ(lrand48(), first);
     EXPECT_EQ(lrand48(), second);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LibraryLoad, CreatesTheOneApplicationAndLogsOneLine) {
+    std::vector<std::string> lines;
+    eng::setLogSink([&](const std::string& line) { lines.push_back(line); });
+    AppDelegate* first = onLibraryLoaded();
+    AppDelegate* again = onLibraryLoaded();
+    eng::setLogSink({});
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(eng::Application::getInstance(), first);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("main: ", 0), 0u) << lines[0];  // under the tag "main"
 }
 
 }  // namespace
