@@ -11,6 +11,7 @@ A score is a plain text file, one statement per line, '#' starts a comment:
                         the start, so the file repeats without a seam
   peak DBFS             the loudest sample after normalising (default -3)
   seed N                seed of the noise generator (default 1)
+  drive K               soft saturation (tanh) of the mix before normalising
   tempo BPM             beat length for 'notes' and 'pattern'
   voice KEY=VAL ...     default parameters for the following statements
   tone  KEY=VAL ...     one pitched event (at=, dur= in seconds)
@@ -209,7 +210,7 @@ def drum(kind, at, gain, buf, rng):
 
 
 def render_score(text):
-    length, loop, peak, seed, tempo = 1.0, False, -3.0, 1, 120.0
+    length, loop, peak, seed, tempo, drive = 1.0, False, -3.0, 1, 120.0, 0.0
     statements = []
     for raw in text.splitlines():
         line = re.split(r"(?:^|\s)#", raw, maxsplit=1)[0].strip()
@@ -226,6 +227,8 @@ def render_score(text):
             seed = int(rest[0])
         elif word == "tempo":
             tempo = float(rest[0])
+        elif word == "drive":
+            drive = float(rest[0])
         else:
             statements.append((word, rest))
     buf = Buffer(length, loop)
@@ -275,6 +278,11 @@ def render_score(text):
         for i in range(fade_out):
             out[-1 - i] *= i / fade_out
     top = max(abs(x) for x in out) or 1.0
+    if drive:
+        # Gentle tape-like saturation: rounds off the spiky peaks of noise so
+        # a blast sounds full at the same peak level.
+        out = [math.tanh(drive * x / top) for x in out]
+        top = max(abs(x) for x in out) or 1.0
     scale = 10 ** (peak / 20) / top
     return [x * scale for x in out]
 
