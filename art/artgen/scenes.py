@@ -129,14 +129,16 @@ def scenery(d, theme, x0, x1, ground, seed, avoid=None):
             far.append(poly([(top_pt[0] - 32, top_pt[1] + 40), top_pt, (top_pt[0] + 32, top_pt[1] + 40), (top_pt[0] + 14, top_pt[1] + 32),
                              (top_pt[0], top_pt[1] + 44), (top_pt[0] - 14, top_pt[1] + 30)], fill="#ffffff", stroke="#5a7aa8", sw=2))
     else:
-        x = x0 + (x1 - x0) * 0.8
+        # in play the volcano stands between the head-up bars, behind the miner's right
+        x = x0 + (x1 - x0) * (0.66 if ground == SURFACE else 0.8)
+        hv = 125 if ground == SURFACE else 170
         for k in range(3):
-            far.append(circle(x - 20 + k * 25, ground - 200 - k * 30, 24 + k * 6, fill="#6a5a5a", stroke="none", opacity=0.6))
-        far.append(poly([(x - 200, ground + 5), (x - 40, ground - 170), (x + 40, ground - 170), (x + 200, ground + 5)],
+            far.append(circle(x - 20 + k * 25, ground - hv - 30 - k * 26, 20 + k * 6, fill="#6a5a5a", stroke="none", opacity=0.55))
+        far.append(poly([(x - 190, ground + 5), (x - 36, ground - hv), (x + 36, ground - hv), (x + 190, ground + 5)],
                         fill=d.linear([(0, "#5a3a36"), (1, "#2a1c1c")], 0, 0, 1, 0), stroke="#1a1010", sw=3))
-        far.append(path(f"M{x - 40},{ground - 170} Q{x},{ground - 140} {x + 40},{ground - 170} Z", fill="#ff8a2a", sw=2.5))
+        far.append(path(f"M{x - 36},{ground - hv} Q{x},{ground - hv + 26} {x + 36},{ground - hv} Z", fill="#ff8a2a", sw=2.5))
         for k in range(3):
-            far.append(path(f"M{x - 20 + k * 18},{ground - 160} q{-10 + k * 8},40 {-4 + k * 6},80", stroke="#ff7a1a", sw=5, opacity=0.8))
+            far.append(path(f"M{x - 20 + k * 18},{ground - hv + 10} q{-10 + k * 8},34 {-4 + k * 6},70", stroke="#ff7a1a", sw=5, opacity=0.8))
     parts += far
     hill = {1: "#9ad27a", 2: "#e8b870", 3: "#c8dcf0", 4: "#3a2222"}[theme]
     pts = [(x, ground - 40 - 50 * (0.5 + 0.5 * math.sin(x / 170.0 + seed)) - 20 * math.sin(x / 63.0)) for x in range(x0 - 40, x1 + 80, 40)]
