@@ -51,7 +51,7 @@ std::string usageText(const std::string& programName) {
     return "Usage: " + programName + " [options]\n"
            "  --headless          run without a window on a virtual clock\n"
            "  --frames N          stop after N frames (headless default: 120, or 60 after the script)\n"
-           "  --screenshot FILE   save the last frame as a PNG\n"
+           "  --screenshot FILE   save the last frame as a PNG (in a window: with --frames)\n"
            "  --realtime          pace headless frames at wall-clock speed (a window always is)\n"
            "  --level N           start straight in level N (1 to 48)\n"
            "  --data-dir DIR      where saves live (default ~/.local/share/claw-quarry)\n"

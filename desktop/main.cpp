@@ -97,6 +97,16 @@ bool readFile(const std::string& path, std::string& text) {
     return true;
 }
 
+// Installs a clock into the director for as long as it lives, so no early
+// return leaves the director with a clock that is gone.
+class ClockInstall {
+public:
+    explicit ClockInstall(eng::Clock* clock) { eng::Director::getInstance()->setClock(clock); }
+    ~ClockInstall() { eng::Director::getInstance()->setClock(nullptr); }
+    ClockInstall(const ClockInstall&) = delete;
+    ClockInstall& operator=(const ClockInstall&) = delete;
+};
+
 double wallClockSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -112,8 +122,8 @@ bool hasDisplay() {
 
 int runHeadless(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& script) {
     eng::ManualClock clock(o.hasSeed ? static_cast<double>(o.seedSeconds) : wallClockSeconds());
+    const ClockInstall installed(&clock);
     eng::Director* director = eng::Director::getInstance();
-    director->setClock(&clock);
     int status = 0;
     {
         eng::HeadlessSession session;
@@ -146,7 +156,6 @@ int runHeadless(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scr
             }
         }
     }
-    director->setClock(nullptr);
     return status;
 }
 
@@ -154,8 +163,8 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
     std::unique_ptr<eng::Clock> clock;
     if (o.hasSeed) clock = std::make_unique<OffsetClock>(static_cast<double>(o.seedSeconds));
     else clock = std::make_unique<eng::SystemClock>();
+    const ClockInstall installed(clock.get());
     eng::Director* director = eng::Director::getInstance();
-    director->setClock(clock.get());
 
     eng::GLView::setDefaultBackendFactory(makeWindowBackend);
     const bool launched = o.level > 0 ? app.launch([&] { return GameScene::scene(o.level); })
@@ -198,7 +207,6 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
     }
     if (renderer) director->setRenderer(nullptr);
     view->end();
-    director->setClock(nullptr);
     return status;
 }
 
