@@ -69,10 +69,20 @@ bool hasAllowedScheme(const std::string& url) {
 }
 }  // namespace
 
-// Shared with the main-thread completions, which may still sit in the
-// scheduler's queue when the client is gone: they check alive first.
-struct HttpShared {
-    bool alive = true;  // main thread only
+constexpr const char* kPumpKey = "eng.http.completions";
+
+// The scheduler target that hands finished transfers to their callbacks on
+// the main thread. The worker never touches the Director or the scheduler:
+// it only fills a locked queue, so a Director torn down and made again (as
+// tests do) never meets a worker thread.
+class HttpPump : public Ref {
+public:
+    HttpPump() = default;
+};
+
+struct Done {
+    HttpRequest* request;
+    Result result;
 };
 
 struct HttpClient::Impl {
@@ -82,7 +92,9 @@ struct HttpClient::Impl {
     bool stopping = false;
     std::atomic<bool> abort{false};
     std::thread worker;
-    std::shared_ptr<HttpShared> shared = std::make_shared<HttpShared>();
+    std::deque<Done> done;     // guarded by mutex
+    int outstanding = 0;       // main thread only: sent, callback not yet run
+    HttpPump* pump = nullptr;  // retained
     int connectTimeout = 10, readTimeout = 60;
     size_t maxBytes = kDefaultMaxReply;
     HttpClient* owner = nullptr;
@@ -176,37 +188,52 @@ struct HttpClient::Impl {
                 queue.pop_front();
             }
             Result result = perform(job);
-            if (abort.load()) {
-                // Shut-down: the main thread releases the request.
-                std::lock_guard<std::mutex> lock(mutex);
-                abandoned.push_back(job.request);
-                return;
-            }
-            deliver(job.request, std::move(result));
+            std::lock_guard<std::mutex> lock(mutex);
+            done.push_back({job.request, std::move(result)});
+            if (abort.load()) return;
         }
     }
 
-    void deliver(HttpRequest* request, Result result) {
-        std::weak_ptr<HttpShared> weak = shared;
-        HttpClient* client = owner;
-        auto payload = std::make_shared<Result>(std::move(result));
-        Director::getInstance()->getScheduler()->performFunctionInMainThread([weak, client, request, payload] {
-            auto state = weak.lock();
-            if (state && state->alive) {
-                HttpResponse* response = HttpResponse::create(request);
-                response->setSucceed(payload->succeed);
-                response->setResponseCode(payload->code);
-                response->setErrorBuffer(payload->error);
-                response->getResponseDataMutable()->swap(payload->data);
-                if (!payload->succeed)
-                    log("HTTP %s failed: %s", request->getUrl().c_str(), payload->error.c_str());
-                if (request->getCallback()) request->getCallback()(client, response);
-            }
+    // Main thread, once per frame while anything is outstanding.
+    void deliverFinished() {
+        std::deque<Done> finished;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished.swap(done);
+        }
+        for (Done& d : finished) {
+            --outstanding;
+            HttpRequest* request = d.request;
+            HttpResponse* response = HttpResponse::create(request);
+            response->setSucceed(d.result.succeed);
+            response->setResponseCode(d.result.code);
+            response->setErrorBuffer(d.result.error);
+            response->getResponseDataMutable()->swap(d.result.data);
+            if (!d.result.succeed) log("HTTP %s failed: %s", request->getUrl().c_str(), d.result.error.c_str());
+            // A callback may destroy the client; stop delivering if it did.
+            bool destroyed = false;
+            destroyedFlag = &destroyed;
+            if (request->getCallback()) request->getCallback()(owner, response);
             request->release();
-        });
+            if (destroyed) {
+                for (Done& rest : finished)
+                    if (rest.request != request && rest.request) rest.request->release();
+                return;
+            }
+            destroyedFlag = nullptr;
+            d.request = nullptr;
+        }
+        if (outstanding == 0) Director::getInstance()->getScheduler()->unschedule(kPumpKey, pump);
     }
 
-    std::vector<HttpRequest*> abandoned;
+    void ensurePumpScheduled() {
+        Scheduler* scheduler = Director::getInstance()->getScheduler();
+        if (scheduler->isScheduled(kPumpKey, pump)) return;
+        scheduler->schedule([this](float) { deliverFinished(); }, pump, 0, Scheduler::kRepeatForever, 0, false,
+                            kPumpKey);
+    }
+
+    bool* destroyedFlag = nullptr;
 };
 
 HttpClient* HttpClient::getInstance() {
@@ -223,11 +250,12 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     impl_->owner = this;
+    impl_->pump = new HttpPump();
     impl_->worker = std::thread([this] { impl_->run(); });
 }
 
 HttpClient::~HttpClient() {
-    impl_->shared->alive = false;
+    if (impl_->destroyedFlag) *impl_->destroyedFlag = true;
     impl_->abort = true;
     std::deque<Job> pending;
     {
@@ -237,8 +265,12 @@ HttpClient::~HttpClient() {
     }
     impl_->wake.notify_all();
     if (impl_->worker.joinable()) impl_->worker.join();
+    // No completion runs after this point: finished and unsent requests are
+    // dropped here, on the main thread that owns their reference counts.
+    Director::getInstance()->getScheduler()->unscheduleAllForTarget(impl_->pump);
     for (Job& job : pending) job.request->release();
-    for (HttpRequest* r : impl_->abandoned) r->release();
+    for (Done& d : impl_->done) d.request->release();
+    impl_->pump->release();
 }
 
 void HttpClient::send(HttpRequest* request) {
@@ -257,6 +289,8 @@ void HttpClient::send(HttpRequest* request) {
         job.maxBytes = impl_->maxBytes;
         impl_->queue.push_back(std::move(job));
     }
+    ++impl_->outstanding;
+    impl_->ensurePumpScheduled();
     impl_->wake.notify_one();
 }
 

@@ -222,4 +222,33 @@ TEST_F(MediaHttp, CompletionsQueuedBeforeShutDownAreDropped) {
     EXPECT_FALSE(reply.done);
 }
 
+TEST_F(MediaHttp, ADirectorMadeAgainStillGetsTheCompletions) {
+    Reply first, second;
+    send(url("/hello"), &first);
+    eng::Director::destroyInstance();  // as tests do between cases
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    send(url("/hello"), &second);
+    ASSERT_TRUE(pump({&first, &second}));
+    EXPECT_TRUE(first.succeed);
+    EXPECT_TRUE(second.succeed);
+}
+
+TEST_F(MediaHttp, ACallbackMayShutTheClientDown) {
+    std::vector<Reply> replies(3);
+    int calls = 0;
+    for (auto& r : replies) {
+        HttpRequest* req = HttpRequest::create();
+        req->setUrl(url("/hello"));
+        req->setResponseCallback([&calls, &r](HttpClient*, HttpResponse*) {
+            ++calls;
+            r.done = true;
+            HttpClient::destroyInstance();
+        });
+        HttpClient::getInstance()->send(req);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // all three finished on the worker
+    for (int i = 0; i < 5; ++i) eng::Director::getInstance()->getScheduler()->update(1.0f / 60);
+    EXPECT_EQ(calls, 1);
+}
+
 }  // namespace
