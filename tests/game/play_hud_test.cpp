@@ -209,3 +209,22 @@ TEST_F(ItemBarTest, OutsideItemModeADiamondCountsWithoutAFlight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemBarTest, ADiamondOfAKindNotAskedForCountsWithoutFlyingToAHiddenIcon) {
+    GameScene* game = start(5, FixtureLevel{});
+    FixtureLevel level;
+    level.mode = 1;
+    level.items[1] = 2;
+    level.objects = {objectAt(Diamond1, belowPivot(game, 120)), objectAt(RockHuge, {300, 60})};
+    game = start(5, level);
+    aimStraightDown(game);
+    shoot();
+    stepUntilSwinging(game);
+    EXPECT_EQ(game->itemCount1, 1);
+    for (eng::Node* child : game->getChildren())
+        EXPECT_FALSE(child->getLocalZOrder() == 20 && child != game->summaryLayer) << "a diamond flew";
+}
+
+}  // namespace
