@@ -264,7 +264,7 @@ def shoes(size=62):
     return d.text()
 
 
-def dinosaur_bone(w=68, h=40):
+def dinosaur_bone(w=68, h=44):
     d = Doc(w, h)
     cy = h / 2
     r = h * 0.2
@@ -272,10 +272,10 @@ def dinosaur_bone(w=68, h=40):
             f"A{r:.1f},{r:.1f} 0 1 1 {w*0.88:.1f},{cy - h*0.02:.1f} A{r:.1f},{r:.1f} 0 1 1 {w*0.8:.1f},{cy + h*0.1:.1f} "
             f"L{w*0.2:.1f},{cy + h*0.1:.1f} A{r:.1f},{r:.1f} 0 1 1 {w*0.12:.1f},{cy + h*0.02:.1f} "
             f"A{r:.1f},{r:.1f} 0 1 1 {w*0.2:.1f},{cy - h*0.1:.1f} Z")
-    d.add(path(bone, fill=d.linear([(0, "#fffaf0"), (1, "#d8c9a6")]), sw=3,
-               transform=f"rotate(-14 {w/2:.1f} {cy:.1f})"))
-    d.add(path(f"M{w*0.3:.1f},{cy - 1:.1f} L{w*0.66:.1f},{cy - 4:.1f}", stroke="#ffffff", sw=2, opacity=0.8,
-               transform=f"rotate(-14 {w/2:.1f} {cy:.1f})"))
+    # turned a little and shrunk to keep both knobs inside the picture
+    t = f"translate({w/2:.1f} {cy:.1f}) rotate(-12) scale(0.74) translate({-w/2:.1f} {-cy:.1f})"
+    d.add(path(bone, fill=d.linear([(0, "#fffaf0"), (1, "#d8c9a6")]), sw=3.5, transform=t))
+    d.add(path(f"M{w*0.3:.1f},{cy - 1:.1f} L{w*0.66:.1f},{cy - 4:.1f}", stroke="#ffffff", sw=2.5, opacity=0.8, transform=t))
     return d.text()
 
 
@@ -311,6 +311,6 @@ def frames():
     out["moldy.png"] = (104, 104, moldy)
     out["fish_bone.png"] = (84, 52, fish_bone)
     out["shoes.png"] = (62, 62, shoes)
-    out["dinosaur_bone.png"] = (68, 40, dinosaur_bone)
+    out["dinosaur_bone.png"] = (68, 44, dinosaur_bone)
     out["bottle.png"] = (44, 70, bottle)
     return out
