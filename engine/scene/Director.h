@@ -19,9 +19,13 @@ class Scheduler;
 enum class ResolutionPolicy { EXACT_FIT, SHOW_ALL, NO_BORDER };
 
 // Runs the frame loop and the scene stack. Scene commands (run, replace, push,
-// pop) are queued and served between frames, so a call-back may ask for a new
-// scene safely. Order of one frame: input events; actions; scheduled updates and
-// timers; main-thread queue (network completions); drawing; autorelease pool.
+// pop) are queued and served in order at the start of the next mainLoop,
+// before the actions, so a call-back may ask for a new scene safely; each
+// command gets the full exit / enter hooks, so push-then-replace in one frame
+// still balances. While a transition runs, further commands wait for its end.
+// Order of one frame (after the front end pumped input): scene commands;
+// actions; scheduled updates and timers; main-thread queue (network
+// completions); drawing; autorelease pool.
 class Director {
 public:
     static Director* getInstance();
@@ -49,6 +53,7 @@ public:
     void pushScene(Scene* scene);
     // Popping the last scene is logged and ignored.
     void popScene();
+    // Both reflect the commands served so far (not those still queued).
     Scene* getRunningScene() const { return runningScene_; }
     size_t getSceneCount() const { return sceneStack_.size(); }
     bool isSendCleanupToScene() const { return sendCleanupToScene_; }

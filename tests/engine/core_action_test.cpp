@@ -405,3 +405,28 @@ TEST_F(ActionTest, DirectorPauseFreezesActionsButNotDrawingState) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionTest, BadUseIsANoOpOrALogLine) {
+    h.clearLog();
+    EXPECT_EQ(node->runAction(nullptr), nullptr);
+    node->stopAction(nullptr);
+    node->stopAction(MoveBy::create(1, Vec2(1, 1)));  // never run
+    node->stopActionByTag(Action::kInvalidTag);
+    EXPECT_EQ(RepeatForever::create(nullptr), nullptr);
+    EXPECT_EQ(Repeat::create(nullptr, 3), nullptr);
+    EXPECT_EQ(EaseIn::create(nullptr, 2), nullptr);
+    EXPECT_EQ(EaseElasticOut::create(nullptr), nullptr);
+    EXPECT_EQ(Speed::create(nullptr, 1), nullptr);
+    // Empty composites finish on their first step.
+    node->runAction(Sequence::create(std::vector<FiniteTimeAction*>{}));
+    node->runAction(Spawn::create(std::vector<FiniteTimeAction*>{}));
+    node->runAction(Repeat::create(MoveBy::create(1, Vec2(5, 0)), 0));
+    h.step(1, kFrame);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    expectPosition(node, 0, 0);
+    EXPECT_GE(h.logLines().size(), 5u);
+}
+
+}  // namespace

@@ -375,3 +375,17 @@ TEST_F(MenuTest, AlignItemsCentresThemAroundTheOrigin) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuTest, ImageItemWithMissingPicturesIsEmptyNotNull) {
+    h.clearLog();
+    MenuItemImage* i = MenuItemImage::create("no/such/picture.png", "", [this](Ref*) { journal.push_back("x"); });
+    ASSERT_NE(i, nullptr);
+    ASSERT_NE(i->getNormalImage(), nullptr);
+    EXPECT_EQ(i->getSelectedImage(), nullptr);
+    EXPECT_EQ(i->getContentSize(), Size(0, 0));
+    EXPECT_TRUE(h.logContains("no/such/picture.png"));
+}
+
+}  // namespace

@@ -260,7 +260,7 @@ TEST_F(NodeTest, BadTreeUseIsLoggedAndHarmless) {
     root->removeChildByTag(12345);
 }
 
-TEST_F(NodeTest, RemovalWithoutCleanupKeepsActionsPaused) {
+TEST_F(NodeTest, TimersSurviveRemovalWithoutCleanup) {
     Scene* scene = Scene::create();
     h.run(scene);
     RefPtr<Node> n(Node::create());
