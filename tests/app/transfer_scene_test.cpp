@@ -128,3 +128,33 @@ TEST_F(TransferSceneTest, CleanerDiscardsTheFrameCacheButSpritesKeepTheirFrames)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TransferSceneTest, AfterPreloadingItLoadsEverySheetCleansAtATenthAndLeavesAtHalfASecond) {
+    h_.run(TransferScene::createScene(TransferScene::LEVEL_MAP, 0, 1, 0));
+    h_.step();
+    TransferScene* transfer = h_.findFirst<TransferScene>();
+    ASSERT_NE(transfer, nullptr);
+    transfer->stopAllActions();  // only the preload variant's timing counts here
+
+    transfer->finishPreloadCallback(nullptr);
+    eng::SpriteFrameCache* cache = eng::SpriteFrameCache::getInstance();
+    for (const char* sheet : {"Graphics/image_hud_1.plist", "Graphics/image_hud_2.plist",
+                              "Graphics/image_effect.plist", "Graphics/image_miner.plist",
+                              "Graphics/image_object_1.plist", "Graphics/image_object_2.plist",
+                              "Graphics/image_object_3.plist", "Graphics/image_shopkeeper.plist"})
+        EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded(sheet)) << sheet;
+
+    h_.step(4);  // 0.067 s
+    EXPECT_TRUE(eng::SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded(
+        "Graphics/image_hud_1.plist"));
+    h_.step(3);  // 0.117 s: the cleaner has run
+    EXPECT_EQ(eng::SpriteFrameCache::getInstance()->getFrameCount(), 0u);
+    h_.step(22);  // 0.483 s
+    EXPECT_EQ(h_.findFirst<LevelScene>(), nullptr);
+    h_.step(2);
+    EXPECT_NE(h_.findFirst<LevelScene>(), nullptr);
+}
+
+}  // namespace
