@@ -19,6 +19,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/assets/Value.h"
 
 namespace fs = std::filesystem;
@@ -109,6 +110,7 @@ protected:
     void TearDown() override {
         eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
         eng::SpriteFrameCache::destroyInstance();
+        eng::TextureCache::getInstance()->removeAllTextures();
         eng::FileUtils::getInstance()->setSearchPaths(saved_);
     }
 
