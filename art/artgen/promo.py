@@ -66,7 +66,7 @@ def pictures():
         "PelomarAd/loading.png": (80, 80, lambda: spinner(80)),
         "PelomarAd/btn_top.png": (1080, 100, lambda: plate(1080, 100, "#fff6e0")),
         "PelomarAd/btn_click.png": (1080, 100, lambda: plate(1080, 100, "#ffd23a", 0.45)),
-        "PelomarAd/btn_free.png": (80, 32, lambda: b(80, 32, "FREE", ui.GREEN, 14)),
+        "PelomarAd/btn_free.png": (84, 34, lambda: b(84, 34, "FREE", ui.GREEN, 17)),
         "PelomarAd/star.png": (20, 20, small_star),
         "PelomarAd/border.png": (795, 448, border),
         "PelomarAd/buttonx.png": (80, 80, lambda: ui.round_button(80, ui.RED, ui.ic_x)),

@@ -329,6 +329,39 @@ def screens(sh, out_dir):
         s.frame("shop_price_tag.png", cx + x, cy + ty)
         s.label(price, cx + x, cy + ty + 1, 14)
     s.write(os.path.join(out_dir, "screen_shop.png"))
+    # the quit overlay of the house ads over the title, and the more-apps list
+    s = Screen(sh)
+    s.file("Graphics/background.png", cx, cy)
+    s.parts.append(f'<g opacity="{200 / 255:.2f}">')
+    s.file("Graphics/blank.png", cx, cy, sx=W, sy=H)
+    s.parts.append("</g>")
+    s.file("PelomarAd/loading.png", cx, cy)
+    bw, bh = png_size(os.path.join(RES, "PelomarAd/border.png"))
+    s.parts.append('<rect x="{:.1f}" y="{:.1f}" width="{:.1f}" height="{:.1f}" fill="#446"/>'.format(cx - W * 0.4 + 5, H - (cy + 10) - H * 0.375 + 5, W * 0.8 - 10, H * 0.75 - 10))
+    s.file("PelomarAd/border.png", cx, cy + 10, sx=W * 0.8 / bw, sy=H * 0.75 / bh)
+    s.file("PelomarAd/title_exit.png", cx, H, 0.5, 1)
+    s.file("PelomarAd/btn_yes.png", 44, 25, 0, 0.5)
+    s.file("PelomarAd/btn_cancel.png", W - 44, 25, 1, 0.5)
+    s.file("PelomarAd/btn_more.png", cx, 25)
+    s.write(os.path.join(out_dir, "screen_quit_ad.png"))
+    s = Screen(sh)
+    s.file("PelomarAd/bg.png", cx, H, 0.5, 1, sx=W, sy=H / 640)
+    tw, th = png_size(os.path.join(RES, "PelomarAd/tieude.png"))
+    s.file("PelomarAd/tieude.png", cx, H, 0.5, 1, sx=W / tw, sy=55 / th)
+    s.file("PelomarAd/backoff.png", 10, H - th / 2, 0, 0.5)
+    pw, ph = png_size(os.path.join(RES, "PelomarAd/btn_top.png"))
+    cw, chh = W * 0.95, 100
+    for k in range(4):
+        top = H - th - 105 * k
+        x0 = cx - cw / 2
+        s.file("PelomarAd/btn_top.png", x0, top - chh, 0, 0, sx=cw / pw, sy=chh / ph)
+        s.file("PelomarAd/loading-img.png", x0 + chh / 2, top - chh / 2)
+        s.file("PelomarAd/btn_free.png", x0 + cw - 5, top - chh + 5, 1, 0)
+        for i in range(4 - k % 2):
+            s.file("PelomarAd/star.png", x0 + chh + i * 20, top - chh + 5, 0, 0)
+        s.parts.append(text(x0 + chh, H - (top - 5) + 20, f"Promoted app {k + 1}", 20, "#000", "start"))
+    s.file("PelomarAd/load-more.png", cx, H - th - 420, 0.5, 1)
+    s.write(os.path.join(out_dir, "screen_more_apps.png"))
 
 
 def main():
