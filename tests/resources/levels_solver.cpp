@@ -32,8 +32,12 @@ struct Live {
     double reach2;  // radius^2 + 400, the hook test
     const ObjectTypeInfo* info;
 
+    bool walks;
+    float speedX;
+
     eng::Vec2 at(double seconds) const {
         if (!info->creature) return start;
+        if (!walks) return {static_cast<float>(start.x + speedX * seconds), start.y};
         const double period = kPlannedWalk / kWalkSpeed;
         const double phase = std::fmod(seconds, 2 * period);
         const double offset = phase < period ? phase * kWalkSpeed : (2 * period - phase) * kWalkSpeed;
@@ -85,50 +89,79 @@ int reelSteps(double length, const Live* hit) {
     return static_cast<int>(std::floor((length - 1) / speed)) + 1;
 }
 
-}  // namespace
-
-GreedyResult playGreedy(const std::vector<FieldObject>& objects, int target,
-                        const std::map<int, int>& items, double budgetSeconds) {
+std::vector<Live> liveObjects(const std::vector<FieldObject>& objects) {
     std::vector<Live> live;
     for (size_t i = 0; i < objects.size(); ++i) {
         const FieldObject& o = objects[i];
         const ObjectTypeInfo* info = BaseObject::typeInfo(o.type);
         if (!info || o.hidden) continue;  // the claw passes through hidden objects
-        live.push_back({static_cast<int>(i), o.type, o.pos, double(info->radius) * info->radius + 400, info});
+        live.push_back({static_cast<int>(i), o.type, o.pos, double(info->radius) * info->radius + 400, info,
+                        o.walks, o.speedX});
     }
+    return live;
+}
+
+struct Choice {
+    int angle, swingStep;
+    const Live* hit;
+    long cost;
+};
+
+std::optional<Choice> bestChoice(const std::vector<Live>& live, int angle, int swingStep, double seconds,
+                                 const std::map<int, int>& need) {
+    // Every angle the swing shows in the next full period, with the wait.
+    std::optional<Choice> best;
+    double bestScore = 0;
+    int a = angle, s = swingStep;
+    bool seen[2 * kSwingLimit + 3] = {};
+    for (int wait = 0; wait < 2 * 153 + 2; ++wait) {
+        if (!seen[a + kSwingLimit + 1]) {
+            seen[a + kSwingLimit + 1] = true;
+            const Shot shot = shoot(live, a, seconds + wait * kStep);
+            if (shot.hit && !shot.hit->info->explosive) {
+                const long cost = wait + shot.stepsOut + reelSteps(shot.length, shot.hit) + kRewardLockSteps;
+                double rank = shot.hit->info->lucky ? kLuckyRank : shot.hit->info->value;
+                const int kind = shot.hit->info->itemKind;
+                if (kind && need.count(kind) && need.at(kind) > 0) rank += kNeededItemRank;
+                const double score = rank / cost;
+                if (!best || score > bestScore) {
+                    best = Choice{a, s, shot.hit, cost};
+                    bestScore = score;
+                }
+            }
+        }
+        if (a < -kSwingLimit || a > kSwingLimit) s = -s;
+        a += s;
+    }
+    return best;
+}
+
+}  // namespace
+
+std::optional<ShotChoice> chooseShot(const std::vector<FieldObject>& objects, int angle, int swingStep,
+                                     double seconds, const std::map<int, int>& need) {
+    const std::vector<Live> live = liveObjects(objects);
+    const auto best = bestChoice(live, angle, swingStep, seconds, need);
+    if (!best) return std::nullopt;
+    return ShotChoice{best->angle, best->cost, static_cast<size_t>(best->hit->index)};
+}
+
+GreedyResult playGreedy(const std::vector<FieldObject>& objects, int target,
+                        const std::map<int, int>& items, double budgetSeconds) {
+    std::vector<Live> live = liveObjects(objects);
     GreedyResult result;
-    std::map<int, int> got;
+    std::map<int, int> need = items;
     int money = 0, angle = 0, swingStep = -1;
     long steps = 0;
     auto done = [&] {
         if (money < target) return false;
-        for (auto [kind, count] : items)
-            if (got[kind] < count) return false;
+        for (auto [kind, count] : need)
+            if (count > 0) return false;
         return true;
     };
     while (!done()) {
         if (steps * kStep > budgetSeconds) return result;
-        // Every angle the swing shows in the next full period, with the wait.
-        struct Choice { double score; int angle, swingStep; const Live* hit; long cost; };
-        std::optional<Choice> best;
-        int a = angle, s = swingStep;
-        bool seen[2 * kSwingLimit + 3] = {};
-        for (int wait = 0; wait < 2 * 153 + 2; ++wait) {
-            if (!seen[a + kSwingLimit + 1]) {
-                seen[a + kSwingLimit + 1] = true;
-                const Shot shot = shoot(live, a, (steps + wait) * kStep);
-                if (shot.hit && !shot.hit->info->explosive) {
-                    const long cost = wait + shot.stepsOut + reelSteps(shot.length, shot.hit) + kRewardLockSteps;
-                    double rank = shot.hit->info->lucky ? kLuckyRank : shot.hit->info->value;
-                    const int kind = shot.hit->info->itemKind;
-                    if (kind && items.count(kind) && got[kind] < items.at(kind)) rank += kNeededItemRank;
-                    const double score = rank / cost;
-                    if (!best || score > best->score) best = Choice{score, a, s, shot.hit, cost};
-                }
-            }
-            if (a < -kSwingLimit || a > kSwingLimit) s = -s;
-            a += s;
-        }
+        const auto best = bestChoice(live, angle, swingStep, steps * kStep, need);
         if (!best) return result;  // nothing worth taking can be reached
         angle = best->angle;
         swingStep = best->swingStep;
@@ -136,7 +169,7 @@ GreedyResult playGreedy(const std::vector<FieldObject>& objects, int target,
         const Live caught = *best->hit;
         live.erase(live.begin() + (best->hit - live.data()));
         if (!caught.info->lucky) money += static_cast<int>(caught.info->value);
-        if (caught.info->itemKind) ++got[caught.info->itemKind];
+        if (caught.info->itemKind && need.count(caught.info->itemKind)) --need[caught.info->itemKind];
         result.catches.push_back({caught.type, steps * kStep, money});
     }
     result.seconds = steps * kStep;

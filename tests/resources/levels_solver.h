@@ -15,6 +15,8 @@ struct FieldObject {
     int type = 0;
     eng::Vec2 pos;
     bool hidden = false;
+    bool walks = true;  // a creature is followed along its walk from pos
+    float speedX = 0;   // when it does not walk: seen moving at this speed (units/s)
 };
 
 struct Catch {
@@ -34,6 +36,18 @@ constexpr float kFieldHeight = 640;
 constexpr float kSurfaceY = 430;                  // everything below is underground
 constexpr eng::Vec2 kPivot{1136 / 2 - 25 + 33, 640 - 180 + 38};  // the winch
 constexpr float kCreatureWalkMax = 499;           // longest stretch a creature walks
+
+// The shot the greedy player takes next: the angle to tap at, the steps it will
+// cost (wait, out, back, reward) and the index in objects of what it hooks.
+struct ShotChoice {
+    int angle;
+    long cost;
+    size_t objectIndex;
+};
+// angle and swingStep are the swing's state now; seconds the level time now
+// (where creatures are on their walk); need the item targets still open.
+std::optional<ShotChoice> chooseShot(const std::vector<FieldObject>& objects, int angle, int swingStep,
+                                     double seconds, const std::map<int, int>& need);
 
 // Plays greedily until money >= target and every item target is met, giving up
 // after budgetSeconds. items maps item kind (1..4) to the count needed.

@@ -1,0 +1,109 @@
+// Plays every shipped level in the real level-play scene with the greedy
+// player at the controls: it watches the swing, taps when the claw points at
+// the shot it chose, and must pass the level before the countdown ends. This
+// proves the levels against the game itself (its claw, hook test, walks,
+// lucky rewards), not only against the solver's model of it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/assets/FileUtils.h"
+#include "game/GameScene.h"
+#include "level/BaseObject.h"
+#include "tests/resources/levels_solver.h"
+#include "tests/support/Harness.h"
+
+namespace {
+
+constexpr int kLevelCount = 48;
+// Below the head-up display, where a tap shoots the claw.
+constexpr float kTapX = 568, kTapY = 200;
+
+struct Outcome {
+    bool passed = false;
+    double seconds = 0;  // of play when the targets were met (or when it stopped)
+    int money = 0;
+};
+
+std::map<int, int> openItems(const GameScene& s) {
+    const int targets[4] = {s.targetItem1, s.targetItem2, s.targetItem3, s.targetItem4};
+    const int counts[4] = {s.itemCount1, s.itemCount2, s.itemCount3, s.itemCount4};
+    std::map<int, int> need;
+    for (int k = 0; k < 4; ++k)
+        if (targets[k] > counts[k]) need[k + 1] = targets[k] - counts[k];
+    return need;
+}
+
+Outcome playLevel(test::Harness& harness, int level, int playSeconds) {
+    harness.run(GameScene::scene(level));
+    harness.step();
+    GameScene* scene = harness.findFirst<GameScene>();
+    Outcome out;
+    if (!scene) return out;
+    for (int guard = 0; guard < 600 && !scene->levelStarted; ++guard) harness.step();
+    const float startTime = scene->timeLeft;
+    std::optional<levels::ShotChoice> plan;
+    bool planOnCreature = false;
+    std::map<const BaseObject*, eng::Vec2> lastSeen;
+    for (int frame = 0; frame < 60 * (playSeconds + 20); ++frame) {
+        // Where the creatures are heading, as a player sees them move.
+        std::map<const BaseObject*, float> speed;
+        for (const auto& o : scene->objects) {
+            auto it = lastSeen.find(o.get());
+            if (it != lastSeen.end()) speed[o.get()] = (o->getPosition().x - it->second.x) * 60;
+            lastSeen[o.get()] = o->getPosition();
+        }
+        out.seconds = startTime - scene->timeLeft;
+        out.money = scene->money;
+        if (scene->money >= scene->targetScore1 && openItems(*scene).empty()) {
+            out.passed = true;
+            return out;
+        }
+        if (scene->levelFinished || out.seconds > playSeconds) return out;
+        if (scene->clawState == 0 && !scene->clawLocked) {
+            const int angle = static_cast<int>(std::lround(scene->clawPivot->getRotation()));
+            if (!plan || planOnCreature) {
+                // A moving target is aimed at again every frame.
+                std::vector<levels::FieldObject> field;
+                for (const auto& o : scene->objects)
+                    field.push_back({o->objectType, o->getPosition(), o->hidden, false, speed[o.get()]});
+                plan = levels::chooseShot(field, angle, static_cast<int>(scene->swingStep), 0,
+                                          openItems(*scene));
+                if (!plan) return out;  // nothing worth taking is in reach
+                planOnCreature = BaseObject::isCreature(field[plan->objectIndex].type);
+            }
+            if (angle == plan->angle) {
+                harness.touchDown(kTapX, kTapY);
+                harness.step();
+                harness.touchUp(kTapX, kTapY);
+                plan.reset();
+                continue;
+            }
+        }
+        harness.step();
+    }
+    return out;
+}
+
+TEST(LevelPlaythrough, TheGreedyPlayerPassesEveryLevelInTheGameWithinItsTime) {
+    test::Harness harness;
+    std::printf("%5s %8s %8s %8s\n", "level", "target", "money", "seconds");
+    for (int level = 1; level <= kLevelCount; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const eng::ValueMap root =
+            eng::FileUtils::getInstance()->getValueMapFromFile("levels/level_" + std::to_string(level) + ".plist");
+        auto settings = root.find("settings");
+        ASSERT_NE(settings, root.end());
+        const int time = settings->second.asValueMap().at("time").asInt();
+        const int target = settings->second.asValueMap().at("target_score_1").asInt();
+        const Outcome out = playLevel(harness, level, time);
+        EXPECT_TRUE(out.passed) << "made " << out.money << " of " << target << " in " << out.seconds << " s";
+        std::printf("%5d %8d %8d %7.1fs\n", level, target, out.money, out.seconds);
+    }
+}
+
+}  // namespace
