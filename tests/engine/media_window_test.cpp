@@ -1,0 +1,177 @@
+// The window backend on SDL's dummy video driver, fed synthetic SDL events.
+#include <SDL.h>
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/sdl/WindowBackend.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventListener.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "tests/engine/media_support.h"
+
+using eng::Vec2;
+
+namespace {
+
+class RecordingApp : public eng::Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { calls.push_back("background"); }
+    void applicationWillEnterForeground() override { calls.push_back("foreground"); }
+    std::vector<std::string> calls;
+};
+
+class MediaWindow : public mediatest::ScratchTest {
+protected:
+    void SetUp() override {
+        ScratchTest::SetUp();
+        auto backend = eng::createWindowBackend("test", 568, 320, false);
+        if (!backend) GTEST_SKIP() << "no window on this video driver";
+        view_ = eng::GLView::createWithBackend(std::move(backend));
+        view_->retain();
+        eng::Director::getInstance()->setOpenGLView(view_);
+        auto* touch = eng::EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [this](eng::Touch* t, eng::Event*) { record("began", t); return true; };
+        touch->onTouchMoved = [this](eng::Touch* t, eng::Event*) { record("moved", t); };
+        touch->onTouchEnded = [this](eng::Touch* t, eng::Event*) { record("ended", t); };
+        touch->onTouchCancelled = [this](eng::Touch* t, eng::Event*) { record("cancelled", t); };
+        auto* keys = eng::EventListenerKeyboard::create();
+        keys->onKeyPressed = [this](eng::EventKeyboard::KeyCode k, eng::Event*) { keys_.push_back({k, true}); };
+        keys->onKeyReleased = [this](eng::EventKeyboard::KeyCode k, eng::Event*) { keys_.push_back({k, false}); };
+        auto* events = eng::Director::getInstance()->getEventDispatcher();
+        events->addEventListenerWithFixedPriority(touch, 1);
+        events->addEventListenerWithFixedPriority(keys, 1);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    void TearDown() override {
+        eng::Director::destroyInstance();
+        if (view_) view_->release();
+        drainPool();
+        ScratchTest::TearDown();
+    }
+    void record(const char* what, eng::Touch* t) { touches_.push_back({what, t->getId(), t->getLocation()}); }
+
+    static void push(SDL_Event e) { SDL_PushEvent(&e); }
+    static SDL_Event mouse(Uint32 type, int x, int y, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.which = which;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.which = which;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        return e;
+    }
+    static SDL_Event key(Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        return e;
+    }
+
+    struct Seen {
+        std::string what;
+        int id;
+        Vec2 at;
+    };
+    eng::GLView* view_ = nullptr;
+    std::vector<Seen> touches_;
+    std::vector<std::pair<eng::EventKeyboard::KeyCode, bool>> keys_;
+};
+
+TEST_F(MediaWindow, MouseBecomesOneTouchInDesignUnits) {
+    push(mouse(SDL_MOUSEMOTION, 10, 10));  // no button: not a touch
+    push(mouse(SDL_MOUSEBUTTONDOWN, 284, 80));
+    push(mouse(SDL_MOUSEMOTION, 142, 240));
+    push(mouse(SDL_MOUSEBUTTONUP, 142, 240));
+    // SDL's mouse copies of fingers are dropped: fingers come on their own.
+    push(mouse(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_TOUCH_MOUSEID));
+    EXPECT_TRUE(view_->pollEvents());
+    ASSERT_EQ(touches_.size(), 3u);
+    EXPECT_EQ(touches_[0].what, "began");
+    EXPECT_EQ(touches_[0].at, Vec2(568, 480));  // window 568 x 320 onto 1136 x 640, y up
+    EXPECT_EQ(touches_[1].what, "moved");
+    EXPECT_EQ(touches_[1].at, Vec2(284, 160));
+    EXPECT_EQ(touches_[2].what, "ended");
+    EXPECT_EQ(touches_[0].id, touches_[2].id);
+}
+
+TEST_F(MediaWindow, FingersAreTouchesOfTheirOwn) {
+    SDL_Event down{};
+    down.type = SDL_FINGERDOWN;
+    down.tfinger.fingerId = 77;
+    down.tfinger.x = 0.5f;
+    down.tfinger.y = 0.25f;
+    push(down);
+    SDL_Event second = down;
+    second.tfinger.fingerId = 78;
+    second.tfinger.x = 0.75f;
+    push(second);
+    SDL_Event up = down;
+    up.type = SDL_FINGERUP;
+    push(up);
+    view_->pollEvents();
+    ASSERT_EQ(touches_.size(), 3u);
+    EXPECT_EQ(touches_[0].at, Vec2(568, 480));
+    EXPECT_NE(touches_[0].id, touches_[1].id);
+    EXPECT_EQ(touches_[2].what, "ended");
+    EXPECT_EQ(touches_[2].id, touches_[0].id);
+}
+
+TEST_F(MediaWindow, EscapeAndAndroidBackAreTheBackKey) {
+    push(key(SDL_KEYDOWN, SDLK_ESCAPE));
+    push(key(SDL_KEYUP, SDLK_ESCAPE));
+    push(key(SDL_KEYUP, SDLK_AC_BACK));
+    SDL_Event repeat = key(SDL_KEYDOWN, SDLK_ESCAPE);
+    repeat.key.repeat = 1;  // auto-repeat is not a new press
+    push(repeat);
+    view_->pollEvents();
+    using K = eng::EventKeyboard::KeyCode;
+    const std::vector<std::pair<K, bool>> want = {{K::KEY_BACK, true}, {K::KEY_BACK, false}, {K::KEY_BACK, false}};
+    EXPECT_EQ(keys_, want);
+}
+
+TEST_F(MediaWindow, BackgroundForegroundAndQuit) {
+    RecordingApp app;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    push(e);
+    push(e);  // reported once
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    push(e);
+    push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);  // the release may never come: the touch is cancelled
+    EXPECT_TRUE(view_->pollEvents());
+    EXPECT_EQ(app.calls, (std::vector<std::string>{"background", "foreground"}));
+    ASSERT_EQ(touches_.size(), 2u);
+    EXPECT_EQ(touches_[1].what, "cancelled");
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+    EXPECT_FALSE(view_->pollEvents());
+}
+
+TEST_F(MediaWindow, DrawsAndSavesAScreenshot) {
+    EXPECT_EQ(view_->getFrameSize(), eng::Size(568, 320));
+    eng::RenderTarget* target = view_->getBackend()->getRenderTarget();
+    ASSERT_NE(target, nullptr);
+    target->beginFrame(eng::Color4B(0, 0, 255, 255));
+    target->endFrame();
+    EXPECT_TRUE(view_->getBackend()->saveScreenshot(path("window.png")));
+    eng::Image* image = eng::Image::create();
+    ASSERT_TRUE(image->initWithImageFile(path("window.png")));
+    EXPECT_EQ(image->getWidth(), 568);
+    EXPECT_EQ(image->getData()[2], 255);
+    view_->present();
+}
+
+}  // namespace
