@@ -221,6 +221,15 @@ TEST_P(BrokenLevelTest, IsLoggedOnceAndNeverCrashes) {
         EXPECT_GT(game->timeLeft, 60);
     }
     harness.step(10);
+    if (c.objectsLoaded < 0) {
+        // It ended on the first frame, as a lost level: nothing unlocked or paid.
+        EXPECT_TRUE(game->levelFinished);
+        EXPECT_TRUE(game->summaryLayer->isVisible());
+        eng::UserDefault* store = eng::UserDefault::getInstance();
+        EXPECT_FALSE(store->getBoolForKey("UnlockedLevel61", false));
+        EXPECT_EQ(store->getIntegerForKey("LevelStar60", 0), 0);
+        EXPECT_EQ(store->getIntegerForKey("CurrentCoin", 0), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
