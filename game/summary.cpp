@@ -21,6 +21,8 @@ namespace {
 
 constexpr const char* kDialogFont = "fonts/UTM Colossalis.ttf";
 constexpr eng::Color3B kYellow{255, 255, 0};
+// Yellow alone is hard to read on the dialogs' light card: a dark rim keeps it legible.
+constexpr eng::Color4B kYellowRim{92, 52, 18, 255};
 constexpr int kBonusPerStar = 500;
 constexpr int kLastLevel = 48;
 // The dimmer sits just under the dialog frame inside the summary layer.
@@ -32,7 +34,10 @@ eng::Label* dialogLabel(const std::string& text, float size, const eng::Vec2& an
     eng::Label* label = eng::Label::createWithSystemFont(text, kDialogFont, size);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
-    if (yellow) label->setColor(kYellow);
+    if (yellow) {
+        label->setColor(kYellow);
+        label->enableOutline(kYellowRim, 2);
+    }
     return label;
 }
 
