@@ -283,6 +283,7 @@ TEST_F(ArtResources, EveryNameInTheSourcesExists) {
     };
     std::regex literal("\"([^\"\\s]+\\.(png|plist))\"");
     int seen = 0;
+    std::map<std::string, std::set<std::string>> sheetsNamedBy;  // screen -> sheets its sources name
     for (const char* dir : {"app", "level", "game", "menus", "widgets", "promo", "platform"}) {
         fs::path root = fs::path(CQ_SOURCE_DIR) / dir;
         if (!fs::exists(root)) continue;
@@ -302,6 +303,7 @@ TEST_F(ArtResources, EveryNameInTheSourcesExists) {
                 for (size_t p; (p = name.find("%d")) != std::string::npos;) name.replace(p, 2, "1");
                 if (name.rfind("levels/", 0) == 0) continue;  // level files are not art
                 ++seen;
+                if (!screen.empty() && cat.sheets.count(name)) sheetsNamedBy[screen].insert(name);
                 if (name.find('/') != std::string::npos) {
                     EXPECT_FALSE(eng::FileUtils::getInstance()->fullPathForFilename(name).empty())
                         << rel << " names missing file " << name;
@@ -321,6 +323,10 @@ TEST_F(ArtResources, EveryNameInTheSourcesExists) {
         }
     }
     EXPECT_GT(seen, 0) << "no names found: are the sources where the test looks?";
+    // A screen whose code forgets a sheet would miss that sheet's frames.
+    for (const auto& [screen, named] : sheetsNamedBy)
+        for (const auto& sheet : cat.screens.at(screen).sheets)
+            EXPECT_TRUE(named.count(sheet)) << "the " << screen << " screen's sources never load " << sheet;
 }
 
 }  // namespace
