@@ -65,12 +65,12 @@ def main():
     for p in catalog["pictures"]:
         if args.only and (args.only not in p or p not in pictures):
             continue
-        spec = pictures[p]
+        entry = pictures[p]
         out = os.path.join(args.build, "png", "single", p) if args.only else os.path.join(ROOT, "resources", p)
-        if spec[0] == "raw":
-            raw.append((spec[1], out))
+        if entry[0] == "raw":
+            raw.append((entry[1], out))
             continue
-        w, h, draw = spec
+        w, h, draw = entry
         jobs.append((draw, os.path.join(args.build, "svg", "single", p.replace(".png", ".svg")), out, w, h))
 
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
