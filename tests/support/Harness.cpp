@@ -201,6 +201,10 @@ bool Harness::screenshot(const std::string& path) {
     return session_->screenshot(path);
 }
 
+void Harness::draw() {
+    if (session_) session_->draw();
+}
+
 eng::Color4B Harness::pixelAt(int x, int y) {
     if (!session_) return {};
     return session_->pixelAt(x, y);

@@ -78,6 +78,8 @@ public:
     const std::string& writableDir() const { return writableDir_; }
     // Draws the current frame and writes it as PNG (needs withRenderer).
     bool screenshot(const std::string& path);
+    // Draws the current frame without saving it (needs withRenderer).
+    void draw();
     // RGBA of one design-space pixel of the last screenshot/drawn frame.
     eng::Color4B pixelAt(int x, int y);
 
