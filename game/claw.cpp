@@ -21,6 +21,11 @@ constexpr float kRopeTop = -1;          // clawHead y when the claw is home
 constexpr float kHudBand = 140;         // taps this close to the top belong to the HUD
 
 enum ClawState { kSwinging = 0, kShooting = 1, kReeling = 2 };
+
+bool touches(const BaseObject* object, const eng::Vec2& tip) {
+    const double r = object->radius;
+    return GameScene::distanceBetweenPoints(tip, object->getPosition()) < r * r + kHookTolerance;
+}
 enum MinerPose { kPoseShoot = 0, kPosePull = 1, kPoseIdle = 4 };
 
 }  // namespace
@@ -125,7 +130,9 @@ void GameScene::stepSwinging() {
 
 void GameScene::stepShooting() {
     showOpenClaw();
-    if (!playArea.containsPoint(clawTip())) {
+    // The tip is the same for the edge test and every object of this step.
+    const eng::Vec2 tip = clawTip();
+    if (!playArea.containsPoint(tip)) {
         clawState = kReeling;
         resetMinerAnimation();
         runMinerAnimation(kPosePull);
@@ -135,7 +142,7 @@ void GameScene::stepShooting() {
 
     for (size_t i = 0; i < objects.size(); ++i) {
         BaseObject* object = objects[i].get();
-        if (object->hidden || !grabbedItem(object)) continue;
+        if (object->hidden || !touches(object, tip)) continue;
 
         const eng::Vec2 where = object->getPosition();
         object->setPosition(0, 0);
@@ -265,10 +272,7 @@ eng::Vec2 GameScene::clawTip() const {
     return clawPivot->getNodeToWorldTransform().apply(clawHead->getPosition());
 }
 
-bool GameScene::grabbedItem(BaseObject* object) {
-    const double r = object->radius;
-    return distanceBetweenPoints(clawTip(), object->getPosition()) < r * r + kHookTolerance;
-}
+bool GameScene::grabbedItem(BaseObject* object) { return touches(object, clawTip()); }
 
 double GameScene::distanceBetweenPoints(const eng::Vec2& a, const eng::Vec2& b) {
     const double dx = static_cast<double>(b.x) - a.x;
