@@ -2,10 +2,12 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
@@ -44,17 +46,18 @@ public:
             if (music_) Mix_FreeMusic(music_);
             for (auto& [path, chunk] : chunks_)
                 if (chunk) Mix_FreeChunk(chunk);
+            for (auto& [key, p] : pitchedChunks_) Mix_FreeChunk(p.chunk);
             Mix_CloseAudio();
             Mix_Quit();
         }
         if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    int playEffect(const std::string& path, bool loop, float, float pan, float gain) override {
-        // Pitch is not supported by SDL_mixer; the game plays everything at 1.
+    int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) override {
         if (!open_) return AudioEngine::kInvalidId;
         Mix_Chunk* chunk = loadChunk(path);
         if (!chunk) return AudioEngine::kInvalidId;
+        chunk = pitched(path, chunk, pitch);
         int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
         if (channel < 0 || channel >= kChannels) {
             log("Audio: no free channel for %s", path.c_str());
@@ -215,6 +218,39 @@ private:
         Mix_Volume(channel, int(std::lround(slots_[channel].gain * effectsVolume_ * MIX_MAX_VOLUME)));
     }
 
+    // SDL_mixer has no pitch control: a pitched sound is the chunk resampled
+    // once per (sound, pitch in hundredths) and kept like the chunk itself.
+    Mix_Chunk* pitched(const std::string& path, Mix_Chunk* chunk, float pitch) {
+        int hundredths = int(std::lround(std::clamp(pitch, 0.25f, 4.0f) * 100));
+        if (hundredths == 100) return chunk;
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (!Mix_QuerySpec(&frequency, &format, &channels) || format != AUDIO_S16SYS || channels <= 0) return chunk;
+        std::string key = path + "@" + std::to_string(hundredths);
+        auto it = pitchedChunks_.find(key);
+        if (it != pitchedChunks_.end()) return it->second.chunk;
+        const auto* in = reinterpret_cast<const Sint16*>(chunk->abuf);
+        size_t frames = chunk->alen / (sizeof(Sint16) * size_t(channels));
+        double step = hundredths / 100.0;
+        size_t outFrames = size_t(double(frames) / step);
+        Pitched p;
+        p.samples.resize(outFrames * size_t(channels));
+        for (size_t i = 0; i < outFrames; ++i) {
+            double at = double(i) * step;
+            size_t a = std::min(size_t(at), frames - 1), b = std::min(a + 1, frames - 1);
+            double t = at - double(a);
+            for (int c = 0; c < channels; ++c)
+                p.samples[i * channels + c] =
+                    Sint16(std::lround(in[a * channels + c] * (1 - t) + in[b * channels + c] * t));
+        }
+        p.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p.samples.data()),
+                                    Uint32(p.samples.size() * sizeof(Sint16)));
+        if (!p.chunk) return chunk;
+        Mix_Chunk* out = p.chunk;
+        pitchedChunks_.emplace(key, std::move(p));
+        return out;
+    }
+
     Mix_Chunk* loadChunk(const std::string& path) {
         auto it = chunks_.find(path);
         if (it != chunks_.end()) return it->second;
@@ -235,6 +271,11 @@ private:
     bool open_ = false;
     std::array<Slot, kChannels> slots_{};
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
+    struct Pitched {
+        std::vector<Sint16> samples;  // owned here; the chunk only points at them
+        Mix_Chunk* chunk = nullptr;
+    };
+    std::unordered_map<std::string, Pitched> pitchedChunks_;
     Mix_Music* music_ = nullptr;
     bool musicPaused_ = false;
     float effectsVolume_ = 1, musicVolume_ = 1;

@@ -188,6 +188,20 @@ TEST_F(MediaMixer, MusicPauseIsTrackedByUs) {
     EXPECT_FALSE(backend_->isBackgroundMusicPlaying());
 }
 
+TEST_F(MediaMixer, PitchChangesHowLongASoundLasts) {
+    writeFile("sound/half.wav", toneWav(0.4));
+    int normal = backend_->playEffect("sound/half.wav", false, 1, 0, 1);
+    int fast = backend_->playEffect("sound/half.wav", false, 4, 0, 1);
+    ASSERT_NE(normal, AudioEngine::kInvalidId);
+    ASSERT_NE(fast, AudioEngine::kInvalidId);
+    // Both play through the same mixer, so they keep pace even on a slow machine.
+    for (int i = 0; i < 200 && backend_->isEffectPlaying(fast); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(backend_->isEffectPlaying(fast));   // 0.1 s at four times the speed
+    EXPECT_TRUE(backend_->isEffectPlaying(normal));  // 0.4 s
+    backend_->stopAllEffects();
+}
+
 TEST_F(MediaMixer, AnEffectThatEndsFreesItsId) {
     int id = backend_->playEffect("sound/short.wav", false, 1, 0, 1);
     ASSERT_NE(id, AudioEngine::kInvalidId);
