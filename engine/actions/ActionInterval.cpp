@@ -389,6 +389,24 @@ ActionEase::~ActionEase() {
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     inner_->startWithTarget(target);
+    stepInner_ = dynamic_cast<Sequence*>(inner_) || dynamic_cast<Spawn*>(inner_) || dynamic_cast<Repeat*>(inner_) ||
+                 dynamic_cast<RepeatForever*>(inner_);
+    innerSeconds_ = 0;
+}
+
+void ActionEase::applyEased(float easedProgress) {
+    if (!stepInner_) {
+        inner_->update(easedProgress);
+        return;
+    }
+    double targetSeconds = std::clamp(easedProgress, 0.0f, 1.0f) * double(durationSeconds_);
+    if (done_) targetSeconds = std::max(targetSeconds, double(durationSeconds_));
+    double delta = targetSeconds - innerSeconds_;
+    if (delta <= 0 && !(done_ && !inner_->isDone())) return;
+    innerSeconds_ = std::max(innerSeconds_, targetSeconds);
+    // On the last step a hair more makes sure rounding cannot leave the
+    // inner action a few ulps short of its end.
+    inner_->step(static_cast<float>(std::max(delta, 0.0)) + (done_ ? 1e-4f : 0.0f));
 }
 
 void ActionEase::stop() {
@@ -408,7 +426,7 @@ EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     return e;
 }
 EaseIn* EaseIn::clone() const { return create(inner_->clone(), rate_); }
-void EaseIn::update(float t) { inner_->update(t <= 0 ? 0 : t >= 1 ? 1 : std::pow(t, rate_)); }
+void EaseIn::update(float t) { applyEased(t <= 0 ? 0 : t >= 1 ? 1 : std::pow(t, rate_)); }
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
     auto* e = new EaseOut();
@@ -423,7 +441,7 @@ EaseOut* EaseOut::create(ActionInterval* action, float rate) {
 }
 EaseOut* EaseOut::clone() const { return create(inner_->clone(), rate_); }
 void EaseOut::update(float t) {
-    inner_->update(t <= 0 ? 0 : t >= 1 ? 1 : std::pow(t, rate_ != 0 ? 1 / rate_ : 1));
+    applyEased(t <= 0 ? 0 : t >= 1 ? 1 : std::pow(t, rate_ != 0 ? 1 / rate_ : 1));
 }
 
 EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
@@ -448,7 +466,7 @@ void EaseElasticOut::update(float t) {
     } else {
         value = 0;
     }
-    inner_->update(value);
+    applyEased(value);
 }
 
 // --- Animate

@@ -185,7 +185,14 @@ public:
 protected:
     bool initWithAction(ActionInterval* action);
     ~ActionEase() override;
+    // Hands the eased progress to the inner action. Leaf actions take it as
+    // their t; composites (sequence, spawn, repeat), which only step forward,
+    // are stepped to the eased time instead (a curve's dips below its
+    // highest point so far are skipped for them).
+    void applyEased(float easedProgress);
     ActionInterval* inner_ = nullptr;
+    bool stepInner_ = false;
+    double innerSeconds_ = 0;
 };
 
 // t^rate.

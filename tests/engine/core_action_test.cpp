@@ -430,3 +430,18 @@ TEST_F(ActionTest, BadUseIsANoOpOrALogLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionTest, EasingASequenceStepsItAlongTheCurve) {
+    node->runAction(EaseIn::create(Sequence::create(MoveBy::create(0.5f, Vec2(100, 0)), mark("end")), 2));
+    stepFrames(15, kFrame);  // half of the 0.5 s: eased to a quarter
+    expectPosition(node, 25, 0);
+    EXPECT_TRUE(fired.empty());
+    stepFrames(15, kFrame);
+    expectPosition(node, 100, 0);
+    EXPECT_EQ(fired, (std::vector<std::string>{"end@30"}));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+}
+
+}  // namespace
