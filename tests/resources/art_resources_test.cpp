@@ -195,6 +195,43 @@ TEST_F(ArtResources, EachScreenFindsItsFramesInTheSheetsItLoads) {
     }
 }
 
+// Frame animations look their frames up one by one by number: every number up to
+// the animation's length must be there, in the sheets of the screen that plays it.
+TEST_F(ArtResources, AnimationsHaveAllTheirFrames) {
+    struct Anim {
+        const char* screen;
+        const char* pattern;
+        int count;
+    };
+    const Anim anims[] = {
+        {"game", "miner_%d.png", 4},          {"game", "miner_tired_%d.png", 4},
+        {"game", "miner_pulling_%d.png", 4},  {"game", "miner_bomb_%d.png", 4},
+        {"game", "mouse_%d.png", 5},          {"game", "mouse_bomb_%d.png", 5},
+        {"game", "mouse_diamond_%d.png", 5},  {"game", "mouse_diamond_1_%d.png", 5},
+        {"game", "mouse_diamond_2_%d.png", 5}, {"game", "mouse_diamond_3_%d.png", 5},
+        {"game", "mouse_diamond_4_%d.png", 5}, {"game", "fish_%d.png", 4},
+        {"game", "fish_bomb_%d.png", 4},      {"game", "fish_diamond_1_%d.png", 4},
+        {"game", "fish_diamond_2_%d.png", 4}, {"game", "fish_diamond_3_%d.png", 4},
+        {"game", "fish_diamond_4_%d.png", 4}, {"game", "appear_%d.png", 8},
+        {"game", "miner_lamp_%d.png", 8},     {"game", "tnt_action_%d.png", 10},
+        {"shop", "shop_character_%d.png", 5}, {"shop", "shop_character_boring_%d.png", 6},
+        {"shop", "shop_character_happy_%d.png", 5},
+    };
+    for (const char* screen : {"game", "shop"}) {
+        eng::SpriteFrameCache::destroyInstance();
+        auto* cache = eng::SpriteFrameCache::getInstance();
+        for (const auto& sheet : catalog().screens.at(screen).sheets) cache->addSpriteFramesWithFile(sheet);
+        for (const Anim& a : anims) {
+            if (std::string(a.screen) != screen) continue;
+            for (int i = 1; i <= a.count; ++i) {
+                char name[64];
+                std::snprintf(name, sizeof name, a.pattern, i);
+                EXPECT_NE(cache->getSpriteFrameByName(name), nullptr) << screen << " lacks " << name;
+            }
+        }
+    }
+}
+
 // Single pictures decode, and those whose size the code builds on have it.
 TEST_F(ArtResources, PicturesDecodeWithTheSizesTheScreensAssume) {
     for (const auto& p : catalog().pictures) {
@@ -219,8 +256,12 @@ TEST_F(ArtResources, PicturesDecodeWithTheSizesTheScreensAssume) {
     };
     for (const Want& w : wants) {
         Decoded d = decode(w.path);
-        if (w.w) EXPECT_EQ(d.w, w.w) << w.path;
-        if (w.h) EXPECT_EQ(d.h, w.h) << w.path;
+        if (w.w) {
+            EXPECT_EQ(d.w, w.w) << w.path;
+        }
+        if (w.h) {
+            EXPECT_EQ(d.h, w.h) << w.path;
+        }
     }
     Decoded blank = decode("Graphics/blank.png");
     ASSERT_EQ(blank.rgba.size(), 4u);
@@ -258,7 +299,9 @@ TEST_F(ArtResources, LevelMarkersLieOnTheMapInOrderAndApart) {
         // marker, its number below and its stars above stay on the picture
         EXPECT_TRUE(x >= 60 && x <= 8800 - 60) << "level " << i + 1;
         EXPECT_TRUE(y >= 110 && y <= 530) << "level " << i + 1;
-        if (i > 0) EXPECT_GT(x, pts[i - 1].first) << "levels follow the path left to right at " << i + 1;
+        if (i > 0) {
+            EXPECT_GT(x, pts[i - 1].first) << "levels follow the path left to right at " << i + 1;
+        }
         for (size_t j = 0; j < i; ++j) {
             double dx = x - pts[j].first, dy = y - pts[j].second;
             // taps hit a marker within 70 units: markers closer than that would steal each other's taps
