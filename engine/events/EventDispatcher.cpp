@@ -189,6 +189,30 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     if (!listener) return;
+    // A listener taken away while it holds a finger hears a cancel, so a
+    // half-pressed button is released without firing.
+    if (listener->registered_ && listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
+        for (size_t t = 0; t < impl_->touches.size(); ++t) {
+            auto& claimers = impl_->touches[t].claimers;
+            auto it = std::find_if(claimers.begin(), claimers.end(),
+                                   [&](const RefPtr<EventListener>& l) { return l.get() == listener; });
+            if (it == claimers.end()) continue;
+            RefPtr<EventListener> keep = *it;
+            RefPtr<Touch> touch = impl_->touches[t].touch;
+            int id = impl_->touches[t].id;
+            claimers.erase(it);
+            if (claimers.empty()) {
+                Impl::TouchState gone;
+                impl_->takeTouch(id, gone);
+            }
+            ++impl_->dispatching;
+            impl_->sendCancel(listener, touch.get());
+            --impl_->dispatching;
+            t = static_cast<size_t>(-1);  // the call-back may have changed the list: start over
+            if (!listener->registered_) break;
+        }
+        impl_->compact();
+    }
     auto& ls = impl_->listeners;
     for (size_t i = 0; i < ls.size(); ++i) {
         if (ls[i] == listener) {

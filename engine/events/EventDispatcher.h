@@ -15,7 +15,9 @@ public:
     EventDispatcher();
     ~EventDispatcher();
 
-    // The dispatcher retains the listener until it is removed.
+    // The dispatcher retains the listener until it is removed. Removing one
+    // that holds a touch sends it a cancel first; removeEventListenersForTarget
+    // (used while a node is destroyed) removes silently.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority);
     void removeEventListener(EventListener* listener);

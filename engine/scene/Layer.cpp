@@ -20,9 +20,12 @@ Layer* Layer::create() {
 Layer::Layer() = default;
 
 Layer::~Layer() {
-    // onExit normally unregistered them; a layer destroyed without exiting
-    // (never entered, or torn down with the director) still lets go here.
-    unregisterListeners();
+    // onExit normally unregistered them. Here the layer is half destroyed, so
+    // nothing may call back into it: only our references go, and ~Node takes
+    // the listeners out of the dispatcher without a word.
+    for (EventListener* l : {touchListener_, keyboardListener_})
+        if (l) l->release();
+    touchListener_ = keyboardListener_ = nullptr;
 }
 
 bool Layer::init() {

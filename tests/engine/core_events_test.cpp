@@ -141,7 +141,7 @@ TEST_F(EventsTest, OwnerHiddenWhileHeldGetsCancelNotEnded) {
     EXPECT_EQ(journal, (Journal{"r.began", "r.cancelled"}));
 }
 
-TEST_F(EventsTest, OwnerRemovedWhileHeldHearsNothingMore) {
+TEST_F(EventsTest, OwnerRemovedWhileHeldIsCancelledThenHearsNothing) {
     Recorder* r = Recorder::create("r", &journal, true, true);
     scene->addChild(r);
     h.touchDown(1, 1);
@@ -149,7 +149,27 @@ TEST_F(EventsTest, OwnerRemovedWhileHeldHearsNothingMore) {
     h.step();  // the layer is gone now
     h.touchMove(2, 2);
     h.touchUp(2, 2);
-    EXPECT_EQ(journal, (Journal{"r.began"}));
+    EXPECT_EQ(journal, (Journal{"r.began", "r.cancelled"}));
+}
+
+TEST_F(EventsTest, OwnerDestroyedWhileHeldIsDroppedSilently) {
+    // The listener's node dies without exiting first (a loose layer whose
+    // listener was registered by hand): nothing may call into it.
+    int64_t before = Ref::liveObjectCount();
+    {
+        RefPtr<Node> owner(Node::create());
+        scene->addChild(owner);
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [](Touch*, Event*) { return true; };
+        l->onTouchCancelled = [&](Touch*, Event*) { journal.push_back("cancelled"); };
+        dispatcher()->addEventListenerWithSceneGraphPriority(l, owner);
+        h.touchDown(1, 1);
+        owner->removeFromParent();
+    }
+    h.step();
+    h.touchUp(1, 1);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(Ref::liveObjectCount(), before);
 }
 
 TEST_F(EventsTest, ListenerRemovedByAnEarlierOneIsNotCalled) {
