@@ -324,7 +324,8 @@ TEST_F(ArtResources, EveryNameInTheSourcesExists) {
         {"menus/ShopScene", "shop"},   {"game/", "game"},           {"level/", "game"},
         {"app/LoadingScene", "loading"}, {"promo/MoreApp", "more_apps"}, {"promo/PelomarAds", "title"},
     };
-    std::regex literal("\"([^\"\\s]+\\.(png|plist))\"");
+    // (names may hold spaces: "PelomarAd/load-more on.png")
+    std::regex literal("\"([^\"\\n]+\\.(png|plist))\"");
     int seen = 0;
     std::map<std::string, std::set<std::string>> sheetsNamedBy;  // screen -> sheets its sources name
     for (const char* dir : {"app", "level", "game", "menus", "widgets", "promo", "platform"}) {
