@@ -8,6 +8,7 @@
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/headless/HeadlessSession.h"
 #include "engine/render/Label.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
@@ -390,6 +391,26 @@ TEST(MediaHeadless, TexturesMadeBeforeTheRendererDrawOnceItExists) {
     // The renderer is gone: the texture lets go of its native copy and lives on.
     EXPECT_EQ(early->getNativeTexture(), nullptr);
     EXPECT_EQ(early->getPixelsWide(), 8);
+    eng::AutoreleasePool::getInstance().clear();
+}
+
+TEST(MediaHeadless, ADeviceResetRebuildsTexturesFromTheirSource) {
+    auto backend = eng::createHeadlessBackend(16, 16);
+    backend->getRenderTarget()->setDesignSize(Size(16, 16));
+    mediatest::Picture p(4, 4, mediatest::kBlue);
+    eng::Image* image = eng::Image::create();
+    ASSERT_TRUE(image->initWithRawData(p.rgba.data(), 4, 4));
+    eng::RefPtr<eng::Texture2D> texture = eng::Texture2D::createWithImage(image);
+    ASSERT_NE(texture->getNativeTexture(), nullptr);
+    eng::renderdevice::deviceReset();  // what the window backend does on SDL_RENDER_DEVICE_RESET
+    EXPECT_EQ(texture->getNativeTexture(), nullptr);
+    eng::Renderer renderer(backend->getRenderTarget());
+    renderer.beginFrame();
+    eng::Sprite::createWithTexture(texture)->draw(renderer, AffineTransform{4, 0, 0, 4, 0, 0});
+    renderer.endFrame();
+    eng::Color4B c;
+    ASSERT_TRUE(backend->readPixel(8, 8, &c));
+    EXPECT_EQ(c, mediatest::kBlue);
     eng::AutoreleasePool::getInstance().clear();
 }
 
