@@ -39,6 +39,12 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     args = ap.parse_args()
 
+    # texts are drawn in the game's display font; without it librsvg would
+    # silently fall back to another face
+    fonts = subprocess.run(["fc-list", ":family=Comfortaa"], capture_output=True, text=True).stdout
+    if "Comfortaa" not in fonts:
+        sys.exit("the Comfortaa font is missing (Debian package fonts-comfortaa)")
+
     with open(os.path.join(ROOT, "art", "catalog.json")) as fh:
         catalog = json.load(fh)
     frames, pictures = registry.frames(), registry.pictures()
