@@ -118,7 +118,8 @@ def miner(pose, i):
         torso.append(path(f"M{cx + sx:.1f},{hip_y - 16:.1f} L{cx + sx * 0.9:.1f},{hip_y - 31:.1f}", sw=4, stroke=OVERALL))
         torso.append(circle(cx + sx, hip_y - 14, 1.8, fill="#ffd23a", stroke="none"))
     torso.append(rect(cx - 14, hip_y - 2, 28, 5, rx=2, fill="#5a3a22", sw=2))
-    # head
+    # head (drawn a little large, so his face reads at play size)
+    n_head = len(torso)
     hx, hy = cx + 1, hip_y - 47
     torso.append(circle(hx, hy, 12.5, fill=d.radial([(0, shade(SKIN, 0.3)), (1, shade(SKIN, -0.12))], cx=0.4, cy=0.35), sw=3))
     # beard
@@ -145,6 +146,9 @@ def miner(pose, i):
     torso.append(circle(hx, hy - 17, 4.5, fill="#fffbe0", sw=2))
     if sweat:
         torso.append(path(f"M{hx - 14:.1f},{hy - 4:.1f} q-2,4 0,5 q2,-1 0,-5", fill="#9fe0ff", sw=1.2))
+    neck = (hx, hy + 12)
+    torso[n_head:] = [group(torso[n_head:], transform=f"translate({neck[0]:.1f} {neck[1]:.1f}) scale(1.14) "
+                                                       f"translate({-neck[0]:.1f} {-neck[1]:.1f})")]
     sh_l, sh_r = (cx - 11, hip_y - 29), (cx + 11, hip_y - 29)
     # arms, in the torso's rotated frame; the crank hand is computed in world space
     arm_back, arm_front = [], []
