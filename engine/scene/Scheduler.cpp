@@ -72,16 +72,20 @@ struct Scheduler::Impl {
         updates.insert(pos, std::move(e));
     }
 
+    // A dead entry lets go of its target's state at once, so the state can be
+    // erased while dead entries still wait for compaction.
     void kill(UpdateEntry& e) {
         if (e.dead) return;
         e.dead = true;
         if (e.state) --e.state->entries;
+        e.state = nullptr;
         needsCompaction = true;
     }
     void kill(Timer& t) {
         if (t.dead) return;
         t.dead = true;
         if (t.state) --t.state->entries;
+        t.state = nullptr;
         needsCompaction = true;
     }
 
@@ -137,10 +141,13 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, const Cal
 void Scheduler::unscheduleUpdate(Ref* target) {
     Impl::TargetState* state = impl_->findState(target);
     if (!state || state->entries == 0) return;
-    impl_->forEachUpdate([&](Impl::UpdateEntry& e) {
-        if (e.target == target) impl_->kill(e);
-    });
-    impl_->compact();
+    // At most one live update per target.
+    for (auto* list : {&impl_->updates, &impl_->pendingUpdates})
+        for (Impl::UpdateEntry& e : *list)
+            if (!e.dead && e.target == target) {
+                impl_->kill(e);
+                return;
+            }
 }
 
 void Scheduler::schedule(const Callback& callback, Ref* target, float intervalSeconds, unsigned repeat,
@@ -169,38 +176,33 @@ void Scheduler::schedule(const Callback& callback, Ref* target, float intervalSe
 void Scheduler::unschedule(const std::string& key, Ref* target) {
     Impl::TargetState* state = impl_->findState(target);
     if (!state || state->entries == 0) return;
-    impl_->forEachTimer([&](Impl::Timer& t) {
-        if (t.target == target && !t.dead && t.key == key) impl_->kill(t);
-    });
-    impl_->compact();
+    // At most one live timer per (target, key).
+    for (auto* list : {&impl_->timers, &impl_->pendingTimers})
+        for (Impl::Timer& t : *list)
+            if (!t.dead && t.target == target && t.key == key) {
+                impl_->kill(t);
+                return;
+            }
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     auto it = impl_->targets.find(target);
     if (it == impl_->targets.end()) return;
-    if (it->second.entries > 0) {
-        impl_->forEachUpdate([&](Impl::UpdateEntry& e) {
-            if (e.target == target) impl_->kill(e);
-        });
-        impl_->forEachTimer([&](Impl::Timer& t) {
-            if (t.target == target) impl_->kill(t);
-        });
-    }
-    // Dead entries may still point at the state until compaction; detach them
-    // so the state can go now.
-    impl_->forEachUpdate([&](Impl::UpdateEntry& e) {
-        if (e.target == target) e.state = nullptr;
-    });
-    impl_->forEachTimer([&](Impl::Timer& t) {
-        if (t.target == target) t.state = nullptr;
-    });
+    Impl::TargetState& state = it->second;
+    // Stops as soon as every live entry of the target is dead; dead ones no
+    // longer point at the state, so it can go right after.
+    for (auto* list : {&impl_->updates, &impl_->pendingUpdates})
+        for (size_t i = 0; i < list->size() && state.entries > 0; ++i)
+            if ((*list)[i].target == target) impl_->kill((*list)[i]);
+    for (auto* list : {&impl_->timers, &impl_->pendingTimers})
+        for (size_t i = 0; i < list->size() && state.entries > 0; ++i)
+            if ((*list)[i].target == target) impl_->kill((*list)[i]);
     impl_->targets.erase(it);
-    impl_->compact();
 }
 
 void Scheduler::unscheduleAll() {
-    impl_->forEachUpdate([&](Impl::UpdateEntry& e) { impl_->kill(e); e.state = nullptr; });
-    impl_->forEachTimer([&](Impl::Timer& t) { impl_->kill(t); t.state = nullptr; });
+    impl_->forEachUpdate([&](Impl::UpdateEntry& e) { impl_->kill(e); });
+    impl_->forEachTimer([&](Impl::Timer& t) { impl_->kill(t); });
     impl_->targets.clear();
     impl_->compact();
 }
@@ -236,6 +238,7 @@ void Scheduler::update(float dtIn) {
     Impl& m = *impl_;
     const float dt = dtIn * timeScale_;
     const bool outerLock = m.locked;  // re-entrant update from a call-back: no compaction inside
+    if (!outerLock) m.compact();  // removals between frames only marked their entries
     m.locked = true;
 
     // Entries are addressed by index and re-checked after each call: call-backs
