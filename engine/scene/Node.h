@@ -95,7 +95,10 @@ public:
     void setName(const std::string& name) { name_ = name; }
     const std::string& getName() const { return name_; }
 
-    // --- life cycle; overrides must call the base version
+    // --- life cycle; overrides must call the base version. The base onEnter
+    // marks this node running (and resumes its actions and timers) and then
+    // enters the children; the base onExit exits the children first, then
+    // pauses this node. A child added to a running parent is entered at once.
     bool isRunning() const { return running_; }
     virtual void onEnter();
     virtual void onEnterTransitionDidFinish();

@@ -24,7 +24,10 @@ public:
     // Calls callback(dt) every frame, ordered by priority (lower first).
     void scheduleUpdate(Ref* target, int priority, bool paused, const Callback& callback);
     void unscheduleUpdate(Ref* target);
-    // interval 0: every frame; repeat: extra runs after the first.
+    // interval 0: every frame; repeat: extra runs after the first. An
+    // interval timer catches up: a frame longer than the interval fires it
+    // once per interval passed (the call-back gets the interval), carrying
+    // the remainder. A key scheduled again for the same target replaces it.
     void schedule(const Callback& callback, Ref* target, float intervalSeconds, unsigned repeat,
                   float delaySeconds, bool paused, const std::string& key);
     void unschedule(const std::string& key, Ref* target);
