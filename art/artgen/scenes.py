@@ -190,6 +190,8 @@ def game_bg(theme):
     d.add(rect(px, top, 160, 12, rx=3, fill="#a8703c", sw=3))
     for k in range(5):
         d.add(path(f"M{px + 12 + k * 32},{top + 1} l0,10", stroke="#6b4220", sw=2))
+    # a soft shade behind the head-up bars at the top
+    d.add(rect(0, 0, W, 100, fill=d.linear([(0, "#000000", 0.28), (1, "#000000", 0)]), stroke="none"))
     # darker vignette toward the bottom keeps attention on the objects
     d.add(rect(0, SURFACE, W, H - SURFACE, fill=d.linear([(0, "#000000", 0), (1, "#000000", 0.28)]), stroke="none"))
     return d.text()
