@@ -294,6 +294,8 @@ def win_frame():
     w, h = 620, 460
     d = Doc(w, h)
     d.add(*board(d, w, h, "LEVEL COMPLETE!", colour="#5cb83a"))
+    for x, y, r, col in ((70, 40, 12, "#ffd23a"), (520, 34, 10, "#ff6a8a"), (560, 96, 7, "#3ab8e8"), (48, 100, 8, "#5cc23a")):
+        d.add(poly(star_points(x, y, r, r * 0.45), fill=col, sw=2))
     for k in range(3):
         d.add(circle(132 + 80 * k, 170, 36, fill="#e8caa0", stroke="#c8a070", sw=2))
     d.add(*level_badge(d, 485, 215))
@@ -306,6 +308,9 @@ def failed_frame():
     w, h = 620, 460
     d = Doc(w, h)
     d.add(*board(d, w, h, "LEVEL FAILED", colour="#c84a3a"))
+    # a cracked rock beside the title
+    d.add(path(smooth_closed([(64, 78), (56, 50), (74, 30), (104, 32), (116, 56), (104, 80)], 0.6), fill="#a8a49c", sw=3))
+    d.add(path("M86,32 L82,50 L92,58 L86,78", stroke=OUTLINE, sw=2.5))
     d.add(*level_badge(d, 485, 215))
     d.add(inset(200, 177, 220, 46))
     d.add(label(250, 128, "YOUR GOLD", 20, fill="#8a5428", stroke="none"))
