@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "engine/assets/FileUtils.h"
@@ -23,9 +24,11 @@ constexpr const char* kBundledSans = "fonts/arial.ttf";
 constexpr const char* kSystemSans = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 constexpr int kMaxTextureSide = 8192;
 
-// Fonts stay open for the life of the process: a game uses a handful.
-TTF_Font* openFont(const std::string& path, int size) {
-    static auto& fonts = *new std::map<std::pair<std::string, int>, TTF_Font*>();
+// Fonts stay open for the life of the process: a game uses a handful. An
+// outlined face is a font of its own, because changing a font's outline
+// throws away its glyph cache.
+TTF_Font* openFont(const std::string& path, int size, int outline = 0) {
+    static auto& fonts = *new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
     static bool initialised = false;
     if (path.empty() || size <= 0) return nullptr;
     if (!initialised) {
@@ -35,11 +38,12 @@ TTF_Font* openFont(const std::string& path, int size) {
         }
         initialised = true;
     }
-    auto key = std::make_pair(path, size);
+    auto key = std::make_tuple(path, size, outline);
     auto it = fonts.find(key);
     if (it != fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
     if (!font) log("Label: font %s cannot be opened (%s)", path.c_str(), TTF_GetError());
+    if (font && outline > 0) TTF_SetFontOutline(font, outline);
     fonts[key] = font;
     return font;
 }
@@ -307,12 +311,11 @@ void Label::updateContent() {
         else if (hAlign_ == TextHAlignment::RIGHT) x = w - lineWidth;
         int y = top + int(i) * lineSkip_;
         if (outlineSize_ > 0) {
-            TTF_SetFontOutline(f, outlineSize_);
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines_[i].c_str(), outline)) {
+            TTF_Font* outlined = openFont(fontPath_, int(std::lround(fontSize_)), outlineSize_);
+            if (SDL_Surface* s = outlined ? TTF_RenderUTF8_Blended(outlined, lines_[i].c_str(), outline) : nullptr) {
                 composite(pixels, w, h, s, x, y);
                 SDL_FreeSurface(s);
             }
-            TTF_SetFontOutline(f, 0);
         }
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines_[i].c_str(), fg)) {
             composite(pixels, w, h, s, x + outlineSize_, y + outlineSize_);

@@ -335,6 +335,7 @@ TEST_F(MediaScreenshot, RotatedSheetFrameLabelAndFadedSprite) {
     faded->setOpacity(128);
     scene->addChild(faded);
     eng::Label* label = eng::Label::createWithTTF("MMMM", "fonts/arial.ttf", 60);
+    label->enableOutline(mediatest::kBlue, 3);
     label->setPosition(Vec2(568, 320));
     scene->addChild(label);
     eng::Director::getInstance()->runWithScene(scene);
@@ -360,11 +361,15 @@ TEST_F(MediaScreenshot, RotatedSheetFrameLabelAndFadedSprite) {
     EXPECT_TRUE(near(session.pixelAt(900, 500), eng::Color4B(128, 0, 0, 255), 6));
     // The label: some bright pixels inside its box, none far outside it.
     Size box = label->getContentSize();
-    int bright = 0;
+    int bright = 0, rim = 0;
     for (int x = int(568 - box.width / 2); x < int(568 + box.width / 2); x += 2)
-        for (int y = int(320 - box.height / 2); y < int(320 + box.height / 2); y += 2)
-            if (session.pixelAt(x, y).r > 200) ++bright;
+        for (int y = int(320 - box.height / 2); y < int(320 + box.height / 2); y += 2) {
+            eng::Color4B c = session.pixelAt(x, y);
+            if (c.r > 200 && c.g > 200) ++bright;
+            if (c.b > 200 && c.r < 60) ++rim;  // the blue outline around the white text
+        }
     EXPECT_GT(bright, 50);
+    EXPECT_GT(rim, 20);
     EXPECT_TRUE(near(session.pixelAt(568, 100), eng::Color4B(0, 0, 0, 255), 0));
 }
 
