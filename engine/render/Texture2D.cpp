@@ -15,8 +15,10 @@ namespace {
 SDL_Renderer* gRenderer = nullptr;
 long gCreations = 0;
 
+// Never destroyed: a texture released during static destruction must still
+// find it.
 std::unordered_set<Texture2D*>& liveTextures() {
-    static std::unordered_set<Texture2D*> textures;
+    static auto& textures = *new std::unordered_set<Texture2D*>();
     return textures;
 }
 }  // namespace
