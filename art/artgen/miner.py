@@ -190,11 +190,12 @@ def miner(pose, i):
 
 
 def rope():
-    d = Doc(4, 32)
-    d.add(rect(0, 0, 4, 32, fill="#5b3a1e", stroke="none"))
-    d.add(rect(1, 0, 2, 32, fill="#b98550", stroke="none"))
-    for y in range(0, 32, 6):
-        d.add(path(f"M0.5,{y} L3.5,{y + 3}", sw=1, stroke="#5b3a1e"))
+    """The game stretches this along the rope's length, so it carries no pattern
+    along that axis: dark edges and a light strand down the middle."""
+    d = Doc(5, 16)
+    d.add(rect(0, 0, 5, 16, fill="#4a2e16", stroke="none"))
+    d.add(rect(1, 0, 3, 16, fill="#b98550", stroke="none"))
+    d.add(rect(2, 0, 1, 16, fill="#e0b880", stroke="none"))
     return d.text()
 
 
@@ -248,7 +249,7 @@ def frames():
                       ("miner_pulling_%d.png", "pull"), ("miner_bomb_%d.png", "bomb")):
         for i in range(1, 5):
             out[pat % i] = (MW, MH, lambda pose=pose, i=i: miner(pose, i))
-    out["rope.png"] = (4, 32, rope)
+    out["rope.png"] = (5, 16, rope)
     out["picker_close.png"] = (60, 62, lambda: picker(False))
     out["picker_open.png"] = (84, 62, lambda: picker(True))
     out["picker_right.png"] = (30, 50, lambda: picker_half(False))
