@@ -16,11 +16,16 @@
 #include "app/CommandLine.h"
 #include "app/GlobalConfig.h"
 #include "app/ScriptPlayer.h"
+#include "engine/assets/Animation.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/backend/headless/HeadlessSession.h"
 #include "engine/backend/sdl/WindowBackend.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -107,6 +112,21 @@ public:
     ClockInstall& operator=(const ClockInstall&) = delete;
 };
 
+// Scenes first (they hold sprites, which hold frames and textures), then the
+// caches, while the surface the textures were made for still exists.
+void releaseScenesAndCaches() {
+    eng::Director::destroyInstance();
+    auto drain = [] {
+        for (int i = 0; i < 8 && eng::AutoreleasePool::getInstance().size() > 0; ++i)
+            eng::AutoreleasePool::getInstance().clear();
+    };
+    drain();
+    eng::AnimationCache::destroyInstance();
+    eng::SpriteFrameCache::destroyInstance();
+    eng::TextureCache::getInstance()->removeAllTextures();
+    drain();
+}
+
 double wallClockSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -155,6 +175,7 @@ int runHeadless(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scr
                 status = 1;
             }
         }
+        releaseScenesAndCaches();
     }
     return status;
 }
@@ -205,8 +226,9 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
         if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
         else nextFrame = now;
     }
-    if (renderer) director->setRenderer(nullptr);
     view->end();
+    const eng::RefPtr<eng::GLView> keepWindow = view;  // the director lets go of it
+    releaseScenesAndCaches();
     return status;
 }
 
@@ -269,6 +291,8 @@ int main(int argc, char** argv) {
     const int status = o.headless ? runHeadless(o, *app, player) : runWindow(o, *app, player);
 
     eng::UserDefault::getInstance()->flush();
-    eng::Director::destroyInstance();
+    releaseScenesAndCaches();
+    eng::AudioEngine::destroyInstance();
+    eng::UserDefault::destroyInstance();
     return status;
 }
