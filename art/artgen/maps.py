@@ -100,7 +100,7 @@ def landscape():
             d.add(poly([(x - 26 * s, y + 14 * s), (x - 10 * s, y - 22 * s), (x + 12 * s, y - 18 * s), (x + 26 * s, y + 14 * s)], fill="#2a1e1e", sw=3))
             d.add(path(f"M{x - 8 * s:.1f},{y - 8 * s:.1f} l10,8 l6,-6", stroke="#ff7a1a", sw=3))
     # where the journey starts and where it ends
-    x, y = 70, TILE_H - marker_positions()[0][1] - 70
+    x, y = 48, TILE_H - marker_positions()[0][1] - 100
     d.add(rect(x - 34, y - 10, 68, 50, fill="#c98a4a", sw=3))
     d.add(poly([(x - 44, y - 8), (x, y - 46), (x + 44, y - 8)], fill="#d8402e", sw=3))
     d.add(rect(x - 10, y + 12, 20, 28, rx=3, fill="#6b4220", sw=2.5))

@@ -255,7 +255,7 @@ def item(kind, size=96):
 def marker(locked, size=110):
     d = Doc(size, size)
     s = size
-    cx, cy, r = s / 2, s * 0.38, s * 0.33
+    cx, cy, r = s / 2, s * 0.335, s * 0.3
     if locked:
         d.add(path(smooth_closed([(cx - r, cy + r * 0.2), (cx - r * 0.8, cy - r * 0.8), (cx, cy - r * 1.05), (cx + r * 0.85, cy - r * 0.75),
                                   (cx + r * 1.02, cy + r * 0.3), (cx, cy + r * 1.0)], 0.8),
@@ -277,7 +277,8 @@ def marker(locked, size=110):
         d.add(ellipse(cx - r * 0.4, cy - r * 0.5, r * 0.25, r * 0.13, fill="#ffffff", stroke="none", opacity=0.8))
         plate = "#fff3d0"
     # plaque for the red level number the map writes over it
-    d.add(rect(s * 0.16, s * 0.66, s * 0.68, s * 0.31, rx=s * 0.1, fill=plate, sw=3))
+    # (the map writes it 27 units below the marker's centre at scale 0.7)
+    d.add(rect(s * 0.12, s * 0.635, s * 0.76, s * 0.345, rx=s * 0.1, fill=plate, sw=3))
     return d.text()
 
 
