@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <condition_variable>
@@ -90,7 +90,7 @@ struct HttpClient::Impl {
     std::condition_variable wake;
     std::deque<Job> queue;
     bool stopping = false;
-    std::atomic<bool> abort{false};
+    CURLM* multi = nullptr;
     std::thread worker;
     std::deque<Done> done;     // guarded by mutex
     int outstanding = 0;       // main thread only: sent, callback not yet run
@@ -98,45 +98,45 @@ struct HttpClient::Impl {
     int connectTimeout = 10, readTimeout = 60;
     size_t maxBytes = kDefaultMaxReply;
     HttpClient* owner = nullptr;
+    bool* destroyedFlag = nullptr;
 
+    // One transfer on the worker; addresses stay put while curl holds them.
     struct Transfer {
-        Result* result;
-        size_t maxBytes;
+        Job job;
+        Result result;
         bool tooLarge = false;
-        std::atomic<bool>* abort;
+        char errorBuffer[CURL_ERROR_SIZE] = {0};
+        curl_slist* headers = nullptr;
+        CURL* easy = nullptr;
     };
 
     static size_t onData(char* data, size_t size, size_t count, void* user) {
         auto* t = static_cast<Transfer*>(user);
         size_t n = size * count;
-        if (t->result->data.size() + n > t->maxBytes) {
+        if (t->result.data.size() + n > t->job.maxBytes) {
             t->tooLarge = true;
             return 0;  // makes curl stop with a write error
         }
-        t->result->data.insert(t->result->data.end(), data, data + n);
+        t->result.data.insert(t->result.data.end(), data, data + n);
         return n;
     }
 
-    static int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-        return static_cast<Transfer*>(user)->abort->load() ? 1 : 0;
-    }
-
-    Result perform(const Job& job) {
-        Result result;
+    // Sets up the transfer; false (with the reason in result) when it cannot start.
+    static bool start(Transfer& t) {
+        const Job& job = t.job;
         if (!hasAllowedScheme(job.url)) {
-            result.error = "only http and https addresses are allowed";
-            return result;
+            t.result.error = "only http and https addresses are allowed";
+            return false;
         }
         CURL* curl = curl_easy_init();
         if (!curl) {
-            result.error = "cannot start a transfer";
-            return result;
+            t.result.error = "cannot start a transfer";
+            return false;
         }
-        Transfer transfer{&result, job.maxBytes, false, &abort};
-        char errorBuffer[CURL_ERROR_SIZE] = {0};
-        curl_slist* headers = nullptr;
-        for (const auto& h : job.headers) headers = curl_slist_append(headers, h.c_str());
+        t.easy = curl;
+        for (const auto& h : job.headers) t.headers = curl_slist_append(t.headers, h.c_str());
         curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
+        curl_easy_setopt(curl, CURLOPT_PRIVATE, &t);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
         curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -149,48 +149,90 @@ struct HttpClient::Impl {
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(job.maxBytes));
         curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::onData);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::onProgress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, t.errorBuffer);
+        if (t.headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, t.headers);
         if (job.post) {
             curl_easy_setopt(curl, CURLOPT_POST, 1L);
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.body.data());
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(job.body.size()));
         }
-        CURLcode rc = curl_easy_perform(curl);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.code);
-        if (transfer.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
-            result.error = "reply larger than " + std::to_string(job.maxBytes) + " bytes";
-            result.data.clear();
-        } else if (rc != CURLE_OK) {
-            result.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
-        } else if (result.code < 200 || result.code > 299) {
-            result.error = "HTTP status " + std::to_string(result.code);
-        } else {
-            result.succeed = true;
-        }
-        curl_slist_free_all(headers);
-        curl_easy_cleanup(curl);
-        return result;
+        return true;
     }
 
+    static void finish(Transfer& t, CURLcode rc) {
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &t.result.code);
+        if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
+            t.result.error = "reply larger than " + std::to_string(t.job.maxBytes) + " bytes";
+            t.result.data.clear();
+        } else if (rc != CURLE_OK) {
+            t.result.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(rc);
+        } else if (t.result.code < 200 || t.result.code > 299) {
+            t.result.error = "HTTP status " + std::to_string(t.result.code);
+        } else {
+            t.result.succeed = true;
+        }
+    }
+
+    static void cleanup(CURLM* multi, Transfer& t) {
+        if (t.easy) {
+            curl_multi_remove_handle(multi, t.easy);
+            curl_easy_cleanup(t.easy);
+        }
+        curl_slist_free_all(t.headers);
+        t.easy = nullptr;
+        t.headers = nullptr;
+    }
+
+    // All transfers run side by side on this one thread through a multi
+    // handle, so a server that stalls holds up only its own requests.
     void run() {
+        std::vector<std::unique_ptr<Transfer>> active;
         while (true) {
-            Job job;
+            std::deque<Job> fresh;
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [&] { return stopping || !queue.empty(); });
-                if (stopping) return;
-                job = std::move(queue.front());
-                queue.pop_front();
+                if (active.empty()) wake.wait(lock, [&] { return stopping || !queue.empty(); });
+                if (stopping) break;
+                fresh.swap(queue);
             }
-            Result result = perform(job);
-            std::lock_guard<std::mutex> lock(mutex);
-            done.push_back({job.request, std::move(result)});
-            if (abort.load()) return;
+            for (Job& job : fresh) {
+                auto t = std::make_unique<Transfer>();
+                t->job = std::move(job);
+                if (start(*t) && curl_multi_add_handle(multi, t->easy) == CURLM_OK) {
+                    active.push_back(std::move(t));
+                } else {
+                    if (t->result.error.empty()) t->result.error = "cannot start a transfer";
+                    cleanup(multi, *t);
+                    std::lock_guard<std::mutex> lock(mutex);
+                    done.push_back({t->job.request, std::move(t->result)});
+                }
+            }
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                Transfer* t = nullptr;
+                curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+                if (!t) continue;
+                finish(*t, msg->data.result);
+                cleanup(multi, *t);
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    done.push_back({t->job.request, std::move(t->result)});
+                }
+                active.erase(std::find_if(active.begin(), active.end(),
+                                          [t](const std::unique_ptr<Transfer>& a) { return a.get() == t; }));
+            }
+            if (!active.empty()) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+        // Shut-down: the transfers still running are dropped; the main thread
+        // releases their requests.
+        std::lock_guard<std::mutex> lock(mutex);
+        for (auto& t : active) {
+            cleanup(multi, *t);
+            done.push_back({t->job.request, Result()});
         }
     }
 
@@ -232,8 +274,6 @@ struct HttpClient::Impl {
         scheduler->schedule([this](float) { deliverFinished(); }, pump, 0, Scheduler::kRepeatForever, 0, false,
                             kPumpKey);
     }
-
-    bool* destroyedFlag = nullptr;
 };
 
 HttpClient* HttpClient::getInstance() {
@@ -251,12 +291,14 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     impl_->owner = this;
     impl_->pump = new HttpPump();
+    impl_->multi = curl_multi_init();
+    // A few connections per host at most, as a browser would.
+    curl_multi_setopt(impl_->multi, CURLMOPT_MAX_HOST_CONNECTIONS, 6L);
     impl_->worker = std::thread([this] { impl_->run(); });
 }
 
 HttpClient::~HttpClient() {
     if (impl_->destroyedFlag) *impl_->destroyedFlag = true;
-    impl_->abort = true;
     std::deque<Job> pending;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
@@ -264,7 +306,9 @@ HttpClient::~HttpClient() {
         pending.swap(impl_->queue);
     }
     impl_->wake.notify_all();
+    curl_multi_wakeup(impl_->multi);
     if (impl_->worker.joinable()) impl_->worker.join();
+    curl_multi_cleanup(impl_->multi);
     // No completion runs after this point: finished and unsent requests are
     // dropped here, on the main thread that owns their reference counts.
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(impl_->pump);
@@ -292,6 +336,7 @@ void HttpClient::send(HttpRequest* request) {
     ++impl_->outstanding;
     impl_->ensurePumpScheduled();
     impl_->wake.notify_one();
+    curl_multi_wakeup(impl_->multi);
 }
 
 void HttpClient::setTimeoutForConnect(int seconds) {

@@ -63,12 +63,14 @@ private:
     std::string error_;
 };
 
-// One worker thread on libcurl, one transfer at a time. Completions run on the
+// One worker thread on libcurl; its transfers run side by side (a multi
+// handle, at most 6 connections per host), so a stalled server holds up only
+// its own requests. Completions run on the
 // main thread during the frame's timers (a per-frame timer of the current
 // Director's scheduler, scheduled while requests are outstanding); the worker
 // itself never touches the Director. Only http and https; at most 5
 // redirects; TLS verified; connect time-out 10 s, total 60 s; replies over
-// 8 MiB fail. destroyInstance() (main thread) aborts the transfer in flight,
+// 8 MiB fail. destroyInstance() (main thread) aborts the transfers in flight,
 // joins the worker and drops what is left; no completion runs afterwards, also
 // when a completion itself destroys the client.
 class HttpClient {

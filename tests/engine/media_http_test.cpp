@@ -171,6 +171,17 @@ TEST_F(MediaHttp, ServerThatNeverAnswersTimesOut) {
     EXPECT_GE(logCount("/stall"), 1);
 }
 
+TEST_F(MediaHttp, AStalledServerHoldsUpOnlyItsOwnRequest) {
+    Reply stalled, quick;
+    send(url("/stall"), &stalled);
+    send(url("/hello"), &quick);
+    auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(pump({&quick}, 5));
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2);
+    EXPECT_TRUE(quick.succeed);
+    EXPECT_FALSE(stalled.done);
+}
+
 TEST_F(MediaHttp, OversizedReplyIsCappedAndFails) {
     Reply reply;
     send(url("/big"), &reply);
