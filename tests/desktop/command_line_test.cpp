@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ struct BadLine {
     Args args;
     std::string errorMentions;
 };
+
+// Shown in test names and failures as the command line itself.
+void PrintTo(const BadLine& line, std::ostream* out) {
+    for (size_t i = 0; i < line.args.size(); ++i) *out << (i ? " " : "") << "'" << line.args[i] << "'";
+}
 
 class CommandLineRejects : public testing::TestWithParam<BadLine> {};
 
