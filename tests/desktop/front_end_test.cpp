@@ -31,8 +31,8 @@ std::string readAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the program with the given arguments; the environment is ours minus
-// the display variables the test wants gone, plus dummy SDL drivers.
+// Runs the program with the given arguments in our environment, on SDL's
+// dummy drivers, or with no display at all when asked.
 ProgramRun runProgram(const std::vector<std::string>& args, bool withoutDisplay = false) {
     const std::string outPath = testing::TempDir() + "cq-front-end-" + std::to_string(getpid()) + ".log";
     std::vector<std::string> env;
@@ -40,9 +40,11 @@ ProgramRun runProgram(const std::vector<std::string>& args, bool withoutDisplay 
         const std::string var = *e;
         const bool display = var.rfind("DISPLAY=", 0) == 0 || var.rfind("WAYLAND_DISPLAY=", 0) == 0 ||
                              var.rfind("SDL_VIDEODRIVER=", 0) == 0;
-        if (withoutDisplay && display) continue;
+        if (display) continue;
         env.push_back(var);
     }
+    // A window, when one is asked for, never reaches a real screen.
+    if (!withoutDisplay) env.push_back("SDL_VIDEODRIVER=dummy");
     env.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> argv{const_cast<char*>(kProgram.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -137,6 +139,23 @@ TEST_F(FrontEndHeadless, SavesLandInTheDataDirectory) {
     const ProgramRun run = runProgram({"--headless", "--frames", "5", "--data-dir", dir_ + "/profile"});
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_TRUE(std::filesystem::exists(dir_ + "/profile/settings.sqlite"));
+}
+
+// The window loop itself, on SDL's dummy video driver: a "window" without a
+// display, 900 x 500 as the game opens it, left after --frames.
+TEST_F(FrontEndHeadless, WindowLoopStopsAfterItsFramesAndSavesTheWindowSizedFrame) {
+    const ProgramRun run = runProgram({"--frames", "40", "--screenshot", dir_ + "/a.png", "--data-dir", dir_,
+                                       "--seed", "1700000000"});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string png = readAll(dir_ + "/a.png");
+    ASSERT_TRUE(isPng(png));
+    // Width and height are the big-endian words at 16 and 20 of the header.
+    auto word = [&](size_t at) {
+        return (unsigned(uint8_t(png[at])) << 24) | (unsigned(uint8_t(png[at + 1])) << 16) |
+               (unsigned(uint8_t(png[at + 2])) << 8) | unsigned(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(word(16), 900u);
+    EXPECT_EQ(word(20), 500u);
 }
 
 TEST_F(FrontEndHeadless, SameSeedAndScriptGiveTheSamePicture) {
