@@ -36,10 +36,15 @@ struct UserDefault::Impl {
         db = nullptr;
     }
 
-    // Opens the file and proves it is a usable store; false leaves nothing open.
+    int lastError = SQLITE_OK;
+
+    // Opens the file and proves it is a usable store; false leaves nothing open
+    // and the SQLite error in lastError.
     bool tryOpen(const std::string& file, std::string* reason) {
+        lastError = SQLITE_OK;
         int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
+            lastError = rc;
             *reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
             close();
             return false;
@@ -51,6 +56,7 @@ struct UserDefault::Impl {
             "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
         char* err = nullptr;
         if (sqlite3_exec(db, setup, nullptr, nullptr, &err) != SQLITE_OK) {
+            lastError = sqlite3_errcode(db);
             *reason = err ? err : sqlite3_errmsg(db);
             sqlite3_free(err);
             close();
@@ -66,6 +72,7 @@ struct UserDefault::Impl {
             healthy = text && std::string(reinterpret_cast<const char*>(text)) == "ok";
             if (!healthy) *reason = text ? reinterpret_cast<const char*>(text) : "integrity check failed";
         } else {
+            lastError = sqlite3_errcode(db);
             *reason = sqlite3_errmsg(db);
         }
         sqlite3_finalize(check);
@@ -109,6 +116,14 @@ struct UserDefault::Impl {
         path = FileUtils::getInstance()->getWritablePath() + kFileName;
         std::string reason;
         if (tryOpen(path, &reason)) return;
+        if ((lastError & 0xff) == SQLITE_BUSY || (lastError & 0xff) == SQLITE_LOCKED) {
+            // Another copy of the game holds it: the file is fine, so keep it
+            // and do without saving for this session.
+            log("Settings store %s is in use (%s); settings will not be saved this session", path.c_str(),
+                reason.c_str());
+            if (!tryOpen(":memory:", &reason)) log("Settings store in memory failed: %s", reason.c_str());
+            return;
+        }
         log("Settings store %s is unusable (%s); starting a fresh one", path.c_str(), reason.c_str());
         moveAside(path);
         if (tryOpen(path, &reason)) return;

@@ -1,4 +1,7 @@
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <thread>
 #include <functional>
 
 #include "engine/storage/UserDefault.h"
@@ -66,6 +69,26 @@ TEST_F(MediaSettings, KeysAreDataNotSql) {
     EXPECT_EQ(store()->getIntegerForKey(nasty), 5);
     EXPECT_EQ(store()->getIntegerForKey("plain"), 6);
     EXPECT_EQ(store()->getIntegerForKey(nullptr, 9), 9);  // a null key is just absent
+}
+
+// A second copy of the game holding the store must not make us throw the
+// player's progress aside as if it were corrupt.
+TEST_F(MediaSettings, AStoreInUseIsKeptNotReplaced) {
+    if (std::system("command -v sqlite3 > /dev/null 2>&1") != 0) GTEST_SKIP() << "needs the sqlite3 program";
+    store()->setIntegerForKey("CurrentCoin", 9000);
+    reopen();
+    std::string file = path("settings.sqlite");
+    std::string lock = "sqlite3 '" + file + "' 'PRAGMA locking_mode=EXCLUSIVE;' 'BEGIN EXCLUSIVE;' "
+                       "'.shell sleep 4' 'COMMIT;' > /dev/null 2>&1 &";
+    ASSERT_EQ(std::system(lock.c_str()), 0);
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the other copy takes its lock
+    clearLog();
+    EXPECT_EQ(store()->getIntegerForKey("CurrentCoin", 8000), 8000);  // this session runs without it
+    EXPECT_EQ(logCount("in use"), 1);
+    EXPECT_TRUE(asideFiles().empty());
+    reopen();
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // the lock is held for 4 s in all
+    EXPECT_EQ(store()->getIntegerForKey("CurrentCoin", 8000), 9000);  // still there once the other copy is gone
 }
 
 TEST_F(MediaSettings, CorruptFilesAreMovedAsideAndReplaced) {
