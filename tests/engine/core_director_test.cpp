@@ -331,3 +331,40 @@ TEST_F(DirectorTest, WindowPointsMapToDesignUnitsForAnyFrameSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, LetterboxAndCropPoliciesMapThroughTheirViewport) {
+    struct Case {
+        ResolutionPolicy policy;
+        Vec2 window, design;
+        Size visible;
+        Vec2 origin;
+    };
+    const float s = 1136.0f / 640;  // the crop scale of a square 1136 frame
+    const std::vector<Case> cases = {
+        // Letterbox: scale 1, bars of 248 px above and below.
+        {ResolutionPolicy::SHOW_ALL, {0, 248}, {0, 640}, {1136, 640}, {0, 0}},
+        {ResolutionPolicy::SHOW_ALL, {568, 568}, {568, 320}, {1136, 640}, {0, 0}},
+        // Crop: height fills, the sides are cut; the visible part is centred.
+        {ResolutionPolicy::NO_BORDER, {0, 0}, {248, 640}, {640, 640}, {248, 0}},
+        {ResolutionPolicy::NO_BORDER, {1136, 1136}, {888, 0}, {640, 640}, {248, 0}},
+    };
+    HeadlessSession session(1136, 1136);
+    for (const Case& c : cases) {
+        director()->setDesignResolutionSize(1136, 640, c.policy);
+        Vec2 d = director()->convertToGL(c.window);
+        EXPECT_NEAR(d.x, c.design.x, 0.05f * s);
+        EXPECT_NEAR(d.y, c.design.y, 0.05f * s);
+        EXPECT_NEAR(director()->getVisibleSize().width, c.visible.width, 0.05f);
+        EXPECT_NEAR(director()->getVisibleSize().height, c.visible.height, 0.05f);
+        EXPECT_NEAR(director()->getVisibleOrigin().x, c.origin.x, 0.05f);
+        EXPECT_NEAR(director()->getVisibleOrigin().y, c.origin.y, 0.05f);
+    }
+    h.clearLog();
+    director()->setDesignResolutionSize(0, 640, ResolutionPolicy::EXACT_FIT);
+    EXPECT_TRUE(h.logContains("not a size"));
+    EXPECT_EQ(director()->getWinSize(), Size(1136, 640));
+}
+
+}  // namespace
