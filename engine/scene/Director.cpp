@@ -199,6 +199,18 @@ void Director::serveSceneCommands() {
 void Director::serve(const SceneCommand& command) {
     using Kind = SceneCommand::Kind;
     Scene* scene = command.scene;
+    if (scene && command.kind != Kind::FINISH_TRANSITION) {
+        // A scene (or a transition's incoming scene) that is already on the
+        // stack would be entered twice and then left without a running scene.
+        Scene* shown = scene;
+        if (auto* t = dynamic_cast<TransitionScene*>(scene)) shown = t->inScene_;
+        bool onStack = std::find(sceneStack_.begin(), sceneStack_.end(), shown) != sceneStack_.end();
+        if (onStack && !(command.kind != Kind::PUSH && shown == scene && !sceneStack_.empty() &&
+                         sceneStack_.back() == scene)) {
+            log("Director: the scene is already on the stack; command ignored");
+            return;
+        }
+    }
     switch (command.kind) {
         case Kind::RUN:
         case Kind::REPLACE: {
@@ -219,10 +231,6 @@ void Director::serve(const SceneCommand& command) {
             return;
         }
         case Kind::PUSH: {
-            if (std::find(sceneStack_.begin(), sceneStack_.end(), scene) != sceneStack_.end()) {
-                log("Director::pushScene: the scene is already on the stack; ignored");
-                return;
-            }
             Scene* old = sceneStack_.empty() ? nullptr : sceneStack_.back();
             scene->retain();
             sceneStack_.push_back(scene);

@@ -368,3 +368,27 @@ TEST_F(DirectorTest, LetterboxAndCropPoliciesMapThroughTheirViewport) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectorTest, ScenesAlreadyOnTheStackAreNotShownTwice) {
+    JournalScene* a = make("A");
+    JournalScene* b = make("B");
+    h.run(a);
+    director()->pushScene(b);
+    h.step();
+    h.clearLog();
+    director()->pushScene(b);                              // the running one
+    director()->replaceScene(a);                           // the one under it
+    director()->replaceScene(TransitionFade::create(0.2f, b));  // a transition into itself
+    director()->replaceScene(b);                           // replacing by itself: nothing to do
+    h.step(20, kFrame);
+    EXPECT_EQ(director()->getRunningScene(), b);
+    EXPECT_TRUE(b->isRunning());
+    EXPECT_FALSE(director()->isInTransition());
+    EXPECT_EQ(director()->getSceneCount(), 2u);
+    EXPECT_EQ(b->enters, 1);
+    EXPECT_TRUE(h.logContains("already on the stack"));
+}
+
+}  // namespace
