@@ -132,6 +132,18 @@ double wallClockSeconds() {
         .count();
 }
 
+// The built-in resource path is the source tree's; when that tree has moved,
+// look beside the executable (build/<preset>/claw-quarry or an installed copy).
+std::string resourcesNextToProgram(const std::string& fallback) {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return fallback;
+    for (const auto& candidate : {program.parent_path() / "resources",
+                                  program.parent_path().parent_path().parent_path() / "resources"})
+        if (isDirectory(candidate.string())) return candidate.string();
+    return fallback;
+}
+
 bool hasDisplay() {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
         const char* value = std::getenv(name);
@@ -248,7 +260,9 @@ int main(int argc, char** argv) {
         case CommandLineResult::Action::USAGE_ERROR: return usageError(program, parsed.error);
         case CommandLineResult::Action::RUN: break;
     }
-    const CommandLineOptions& o = parsed.options;
+    CommandLineOptions o = parsed.options;
+    if (o.resourcesDir == CQ_RESOURCE_DIR && !isDirectory(o.resourcesDir))
+        o.resourcesDir = resourcesNextToProgram(o.resourcesDir);
 
     if (!isDirectory(o.resourcesDir))
         return usageError(program, "--resources: '" + o.resourcesDir + "' is not a directory");
