@@ -40,6 +40,8 @@ bool LoadingScene::init() {
     eng::Label* label = eng::Label::createWithTTF("Loading...", "fonts/UTM Colossalis.ttf", 40,
                                                   eng::Size::ZERO, eng::TextHAlignment::CENTER,
                                                   eng::TextVAlignment::TOP);
+    // The picture behind is busy; a dark rim keeps the word readable on it.
+    label->enableOutline(eng::Color4B(62, 36, 14, 255), 3);
     label->setPosition(centre);
     addChild(label, 1);
 
