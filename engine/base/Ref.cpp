@@ -35,8 +35,11 @@ Ref* Ref::autorelease() {
 int64_t Ref::liveObjectCount() { return gLiveObjects.load(); }
 
 AutoreleasePool& AutoreleasePool::getInstance() {
-    static AutoreleasePool pool;
-    return pool;
+    // Never destroyed: objects still queued when the process exits stay
+    // reachable instead of being dropped by a static destructor, and a Ref
+    // released during static destruction still finds its pool.
+    static AutoreleasePool* pool = new AutoreleasePool();
+    return *pool;
 }
 
 void AutoreleasePool::addObject(Ref* object) {
