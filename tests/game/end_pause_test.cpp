@@ -68,11 +68,11 @@ TEST_P(PauseReelSoundTest, PausingPausesTheReelSoundOnlyWhileTheClawReels) {
     harness.audio().clear();
     game->menuPauseCallback(nullptr);
     EXPECT_EQ(harness.audio().countOf("pauseEffect"), GetParam().reeling ? 1 : 0);
-    if (GetParam().reeling) EXPECT_TRUE(harness.audio().isEffectPaused(reel));
+    if (GetParam().reeling) { EXPECT_TRUE(harness.audio().isEffectPaused(reel)); }
     harness.step(30);
     game->resumeGame(nullptr);
     EXPECT_EQ(harness.audio().countOf("resumeEffect"), GetParam().reeling ? 1 : 0);
-    if (GetParam().reeling) EXPECT_TRUE(harness.audio().isEffectPlaying(reel));
+    if (GetParam().reeling) { EXPECT_TRUE(harness.audio().isEffectPlaying(reel)); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PauseReelSoundTest,

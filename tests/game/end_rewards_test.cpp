@@ -134,12 +134,12 @@ TEST_P(WonPowerUpTest, TheIconFliesToItsCellWhileTheCountAlreadyRose) {
     EXPECT_TRUE(bag->isVisible());
     EXPECT_TRUE(game->clawLocked);
     EXPECT_EQ(game->money, 0);
-    if (c.stock) EXPECT_EQ(game->*c.stock, 1);
-    if (c.flag) EXPECT_TRUE(game->*c.flag);
-    if (c.lit) EXPECT_EQ((game->*c.lit)->getOpacity(), 255);
-    if (c.code == 0) EXPECT_EQ(game->dynamiteCountLabel->getString(), "x1");
-    if (c.code == 2) EXPECT_EQ(game->lampCountLabel->getString(), "x1");
-    if (c.code == 3) EXPECT_EQ(game->timeItemCountLabel->getString(), "x1");
+    if (c.stock) { EXPECT_EQ(game->*c.stock, 1); }
+    if (c.flag) { EXPECT_TRUE(game->*c.flag); }
+    if (c.lit) { EXPECT_EQ((game->*c.lit)->getOpacity(), 255); }
+    if (c.code == 0) { EXPECT_EQ(game->dynamiteCountLabel->getString(), "x1"); }
+    if (c.code == 2) { EXPECT_EQ(game->lampCountLabel->getString(), "x1"); }
+    if (c.code == 3) { EXPECT_EQ(game->timeItemCountLabel->getString(), "x1"); }
     EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/get_item.wav"), 1);
     auto icons = flying(game, c.icon);
     ASSERT_EQ(icons.size(), 1u);

@@ -352,7 +352,7 @@ TEST_P(WayOutTest, EachWayOutWritesExactlyItsKeysAndOpensItsScreen) {
     EXPECT_EQ(store()->getIntegerForKey(kCurrentDynamite, -1), c.itemSave ? 5 : 77);
     EXPECT_EQ(store()->getBoolForKey(kCurrentRock, false), !c.itemSave);
     EXPECT_EQ(store()->getIntegerForKey(kCurrentCoin, -1), bankAfterDialog);  // the 50 or 600 never banked
-    if (paused) EXPECT_EQ(bankAfterDialog, c.bank);
+    if (paused) { EXPECT_EQ(bankAfterDialog, c.bank); }
 
     harness.step(1);
     switch (c.lands) {

@@ -131,7 +131,7 @@ TEST_F(ItemBarTest, AskedKindsTakeTheSlotsSpacedByHowManyKindsAreAsked) {
         for (eng::Sprite* icon : icons) {
             xs.push_back(icon->isVisible() ? icon->getPositionX() : 0);
             // Nothing spills out of the bar onto the clock.
-            if (icon->isVisible()) EXPECT_LE(icon->getPositionX() + 15 * 1.2f, 300);
+            if (icon->isVisible()) { EXPECT_LE(icon->getPositionX() + 15 * 1.2f, 300); }
         }
         for (int k = 0; k < 4; ++k) EXPECT_NEAR(xs[k], c.xs[k], 1e-3) << "icon " << k + 1;
         EXPECT_EQ(game->targetItemIcon1->getPositionY(), 35);
