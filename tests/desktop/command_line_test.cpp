@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -96,7 +99,17 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--promo-url", "https://"}, "--promo-url"},
                     BadLine{{"--screenshot", ""}, "--screenshot"},
                     BadLine{{"--screenshot=", "--headless"}, "--screenshot"},
-                    BadLine{{"--headless=yes"}, "takes no value"}));
+                    BadLine{{"--headless=yes"}, "takes no value"}),
+    [](const ::testing::TestParamInfo<BadLine>& info) {
+        std::string name;
+        for (const std::string& arg : info.param.args) {
+            const size_t start = arg.find_first_not_of('-');
+            std::string word = start == std::string::npos ? "" : arg.substr(start);
+            if (start == 1 && std::isdigit(static_cast<unsigned char>(word[0]))) word = "minus" + word;
+            name += (name.empty() ? "" : "_") + testsupport::paramName(word);
+        }
+        return name;
+    });
 
 TEST(InputScript, ParsesEveryEventWithCommentsAndBlankLines) {
     const ScriptParseResult r = parseInputScript(

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "tests/engine/media_support.h"
+#include "tests/support/ParamName.h"
 
 using eng::Rect;
 using eng::Size;
@@ -147,7 +148,8 @@ TEST_P(MediaSheetFormats, ReadsTrimmedAndRotatedFrames) {
     EXPECT_TRUE(logLines().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllVersions, MediaSheetFormats, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(AllVersions, MediaSheetFormats, ::testing::Values(0, 1, 2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Format" + std::to_string(info.param); });
 
 TEST_F(MediaSheets, TextureNameFallsBackToThePlistName) {
     writeFile("Graphics/game.plist", sheetPlist(2, {kPlain}, ""));

@@ -7,6 +7,7 @@
 #include "menus/LevelScene.h"
 #include "menus/ShopScene.h"
 #include "tests/game/end_fixture.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -258,7 +259,10 @@ TEST_P(StarFlightTest, EarnedStarsFlyInSpinningToTheirSlots) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StarFlightTest,
                          ::testing::Values(StarFlightCase{100, 1, 0.5f, 0}, StarFlightCase{500, 2, 0.2f, 0.2f},
-                                           StarFlightCase{1000, 3, 0.2f, 0.2f}));
+                                           StarFlightCase{1000, 3, 0.2f, 0.2f}),
+                         [](const ::testing::TestParamInfo<StarFlightCase>& info) {
+                             return "Money" + std::to_string(info.param.money);
+                         });
 
 TEST_F(SummaryTest, TheLostDialogInItemModeShowsOnlyTheAskedKindsWithTheirCounts) {
     FixtureLevel level = summaryLevel();

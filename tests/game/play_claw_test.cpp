@@ -6,6 +6,7 @@
 #include "engine/scene/Transition.h"
 #include "engine/storage/UserDefault.h"
 #include "tests/game/play_fixture.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -97,7 +98,12 @@ INSTANTIATE_TEST_SUITE_P(Weights, ReelSpeedTest,
                                            ReelCase{GoldSmall, false, 4.5f}, ReelCase{GoldSmall, true, 6.0f},
                                            ReelCase{RockHuge, false, 1.0f}, ReelCase{RockHuge, true, 6.0f},
                                            ReelCase{GoldTiny, false, 3.0f}, ReelCase{-1, false, 5.0f},
-                                           ReelCase{-1, true, 5.0f}));
+                                           ReelCase{-1, true, 5.0f}),
+                         [](const ::testing::TestParamInfo<ReelCase>& info) {
+                             const ReelCase& c = info.param;
+                             return (c.type < 0 ? std::string("Empty") : "Type" + std::to_string(c.type)) +
+                                    (c.energyDrink ? "_WithDrink" : "");
+                         });
 
 struct PayCase {
     int type;
@@ -130,7 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                       PayCase{GoldHuge, true, false, true, 500}, PayCase{RockSmall, true, false, false, 5},
                       PayCase{RockMedium, true, false, false, 30}, PayCase{RockMedium, false, true, true, 10},
                       PayCase{Diamond2, false, false, true, 900}, PayCase{Diamond2, true, true, false, 600},
-                      PayCase{DiamondPlain, false, false, true, 900}, PayCase{Bottle, true, true, true, 10}));
+                      PayCase{DiamondPlain, false, false, true, 900}, PayCase{Bottle, true, true, true, 10}),
+    [](const ::testing::TestParamInfo<PayCase>& info) {
+        const PayCase& c = info.param;
+        std::string books = std::string(c.rockBook ? "_Rock" : "") + (c.goldBook ? "_Gold" : "") + (c.gemBook ? "_Gem" : "");
+        return "Type" + std::to_string(c.type) + (books.empty() ? "_NoBook" : books);
+    });
 
 TEST_F(ClawTest, CreaturesWithDiamondsPayTheirGemBookBonus) {
     // Creatures walk away from the claw line; hook them by placing the claw tip.
@@ -218,7 +229,10 @@ TEST_P(TapBandTest, TapsInTheTopHundredFortyUnitsNeverShoot) {
 
 INSTANTIATE_TEST_SUITE_P(Band, TapBandTest,
                          ::testing::Values(TapCase{5, false}, TapCase{139, false}, TapCase{140, false},
-                                           TapCase{141, true}, TapCase{600, true}));
+                                           TapCase{141, true}, TapCase{600, true}),
+                         [](const ::testing::TestParamInfo<TapCase>& info) {
+                             return "FromTop" + testsupport::paramNumber(info.param.fromTop);
+                         });
 
 TEST_F(ClawTest, TapsWhileShootingOrReelingDoNothing) {
     GameScene* game = start(5, FixtureLevel{});

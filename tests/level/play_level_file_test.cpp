@@ -4,6 +4,7 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "tests/game/play_fixture.h"
+#include "tests/support/ParamName.h"
 
 namespace {
 
@@ -100,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PlaceCase{5, 0, 0, {130, 0}}, PlaceCase{21, 0, 0, {130, 65}}, PlaceCase{41, 10, 20, {140, 85}},
                       PlaceCase{47, 0, 0, {130, 80}}, PlaceCase{47, 0, 100, {130, 100}},
                       PlaceCase{48, 0, 99.5f, {130, 179.5f}}, PlaceCase{45, 0, 0, {130, 0}},
-                      PlaceCase{29, 0, 0, {130, 65}}, PlaceCase{30, 0, 0, {130, 0}}));
+                      PlaceCase{29, 0, 0, {130, 65}}, PlaceCase{30, 0, 0, {130, 0}}),
+    [](const ::testing::TestParamInfo<PlaceCase>& info) {
+        const PlaceCase& c = info.param;
+        return "Level" + std::to_string(c.level) + "_At" + testsupport::paramNumber(c.posX) + "_" +
+               testsupport::paramNumber(c.posY);
+    });
 
 TEST_F(LevelFileTest, ReadsSettingsAndLaysObjectsOutInKeyOrder) {
     FixtureLevel level;

@@ -12,6 +12,7 @@
 #include "tests/menus/MenuFixture.h"
 #include "tests/support/Harness.h"
 #include "widgets/CustomMenuItemSprite.h"
+#include "tests/support/ParamName.h"
 
 using menutest::LevelSettings;
 using menutest::showsFrame;
@@ -78,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(Groups, BriefingTitleTest,
                                            TitleCase{25, "level_title_3.png"},
                                            TitleCase{36, "level_title_3.png"},
                                            TitleCase{37, "level_title_4.png"},
-                                           TitleCase{48, "level_title_4.png"}));
+                                           TitleCase{48, "level_title_4.png"}),
+                         [](const ::testing::TestParamInfo<TitleCase>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 TEST_F(BriefingTest, MoneyModeShowsOnlyTheMoneyTarget) {
     files.levelFile(5, {650, 0, {1, 2, 3, 4}});
@@ -168,7 +172,10 @@ TEST_P(BriefingStarsTest, StarsShowTheBestResult) {
 
 INSTANTIATE_TEST_SUITE_P(Stored, BriefingStarsTest,
                          ::testing::Values(StarsCase{0, 0}, StarsCase{2, 2}, StarsCase{3, 3},
-                                           StarsCase{5, 0}, StarsCase{-3, 0}));
+                                           StarsCase{5, 0}, StarsCase{-3, 0}),
+                         [](const ::testing::TestParamInfo<StarsCase>& info) {
+                             return "Stored" + testsupport::paramNumber(static_cast<float>(info.param.stored));
+                         });
 
 TEST_F(BriefingTest, LevelFileWithoutSettingsStillOpensAReadableDialog) {
     files.levelFileWithoutSettings(9);

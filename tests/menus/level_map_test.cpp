@@ -13,6 +13,7 @@
 #include "widgets/CustomMenuItemSprite.h"
 #include "tests/menus/MenuFixture.h"
 #include "tests/support/Harness.h"
+#include "tests/support/ParamName.h"
 
 using menutest::readInt;
 using menutest::showsFrame;
@@ -130,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(LastVisit, MapCentringTest,
                                            CentringCase{5, 1136.0f - 8800},      // right end
                                            CentringCase{1, 0},    // 568 - 400 > 0: left end
                                            CentringCase{0, 0},    // first start
-                                           CentringCase{99, 0}));  // no such level
+                                           CentringCase{99, 0}),  // no such level
+                         [](const ::testing::TestParamInfo<CentringCase>& info) {
+                             return "LastVisit" + std::to_string(info.param.lastVisit);
+                         });
 
 struct TapCase {
     const char* name;
@@ -207,7 +211,11 @@ INSTANTIATE_TEST_SUITE_P(Offsets, MarkerHitTest,
                                            MarkerHitCase{70, 1, false},    // 4901
                                            MarkerHitCase{70.9f, 0, false},  // 70 on the axis, 5026 on the circle
                                            MarkerHitCase{71, 0, false},
-                                           MarkerHitCase{0, 0, true}));
+                                           MarkerHitCase{0, 0, true}),
+                         [](const ::testing::TestParamInfo<MarkerHitCase>& info) {
+                             return "Dx" + testsupport::paramNumber(info.param.dx) + "_Dy" +
+                                    testsupport::paramNumber(info.param.dy);
+                         });
 
 TEST_F(LevelMapTest, TapOnALockedMarkerOpensNothing) {
     LevelScene* map = openMap();
@@ -339,7 +347,10 @@ TEST_P(MapStarsTest, StoredStarsFillFromTheLeft) {
 
 INSTANTIATE_TEST_SUITE_P(Stored, MapStarsTest,
                          ::testing::Values(StarsCase{0, 0}, StarsCase{1, 1}, StarsCase{2, 2},
-                                           StarsCase{3, 3}, StarsCase{5, 0}, StarsCase{-1, 0}));
+                                           StarsCase{3, 3}, StarsCase{5, 0}, StarsCase{-1, 0}),
+                         [](const ::testing::TestParamInfo<StarsCase>& info) {
+                             return "Stored" + testsupport::paramNumber(static_cast<float>(info.param.stored));
+                         });
 
 TEST_F(LevelMapTest, WhileTheBriefingIsOpenTheMapIgnoresDragsAndBackClosesIt) {
     storeInt(kLastVisit, kCentresAtMinus100);

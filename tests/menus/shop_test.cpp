@@ -12,6 +12,7 @@
 #include "tests/menus/MenuFixture.h"
 #include "tests/support/Harness.h"
 #include "widgets/CustomMenuItemSprite.h"
+#include "tests/support/ParamName.h"
 
 using menutest::readBool;
 using menutest::readInt;
@@ -113,7 +114,10 @@ TEST_P(ShopItemTest, ExactlyThePriceBuysTheItem) {
     EXPECT_EQ(readInt(kCurrentCoin), c.price);
 }
 
-INSTANTIATE_TEST_SUITE_P(Items, ShopItemTest, ::testing::ValuesIn(kItemCases));
+INSTANTIATE_TEST_SUITE_P(Items, ShopItemTest, ::testing::ValuesIn(kItemCases),
+                         [](const ::testing::TestParamInfo<ItemCase>& info) {
+                             return testsupport::paramName(info.param.key);
+                         });
 
 TEST_F(ShopTest, CreationShowsTheStoredStockAndWritesLastVisit) {
     storeInt(kCurrentDynamite, 2);
