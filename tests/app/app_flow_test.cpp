@@ -40,10 +40,7 @@ bool runningLoadingScreen(const test::Harness& h) {
 
 class AppFlowTest : public testing::Test {
 protected:
-    explicit AppFlowTest(const test::Harness::Options& options = withView()) : h_(options) {
-        GlobalConfig::destroyInstance();
-    }
-    ~AppFlowTest() override { GlobalConfig::destroyInstance(); }
+    explicit AppFlowTest(const test::Harness::Options& options = withView()) : h_(options) {}
     test::Harness h_;
     AppDelegate app_;
 };

@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/host/HostInterface.h"
 #include "engine/scene/Director.h"
+#include "tests/support/Harness.h"
 
 namespace {
 
@@ -121,6 +122,20 @@ TEST_F(GlobalConfigTest, CurrentTimeIsTheLocalTimeOfDayOnTheInjectedClock) {
         clock_.set(c.epochSeconds);
         EXPECT_NEAR(config->getCurrentTime(), c.minutes, 1e-3) << c.tz << " " << c.epochSeconds;
     }
+}
+
+// The configuration keeps the writable directory it was made with; a test that
+// came after another must not be handed the earlier one's deleted directory.
+TEST(GlobalConfigAcrossTests, EachHarnessGetsAConfigurationForItsOwnDirectory) {
+    std::string earlier;
+    {
+        test::Harness h;
+        earlier = GlobalConfig::getInstance()->writablePath;
+        EXPECT_EQ(earlier, eng::FileUtils::getInstance()->getWritablePath());
+    }
+    test::Harness h;
+    EXPECT_NE(GlobalConfig::getInstance()->writablePath, earlier);
+    EXPECT_EQ(GlobalConfig::getInstance()->writablePath, eng::FileUtils::getInstance()->getWritablePath());
 }
 
 TEST(FullScreenAdPacing, WholeMinutesSinceTheLastShowingMustReachTheDelay) {

@@ -23,8 +23,6 @@ namespace {
 
 class TransferSceneTest : public testing::Test {
 protected:
-    TransferSceneTest() { GlobalConfig::destroyInstance(); }
-    ~TransferSceneTest() override { GlobalConfig::destroyInstance(); }
     test::Harness h_;
 };
 

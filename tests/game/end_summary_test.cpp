@@ -414,11 +414,7 @@ struct AdCase {
     bool shown;
 };
 
-class AdPacingTest : public SummaryTest, public ::testing::WithParamInterface<AdCase> {
-protected:
-    void SetUp() override { GlobalConfig::destroyInstance(); }
-    void TearDown() override { GlobalConfig::destroyInstance(); }
-};
+class AdPacingTest : public SummaryTest, public ::testing::WithParamInterface<AdCase> {};
 
 TEST_P(AdPacingTest, AFullScreenAdNeedsTwoWholeMinutesSinceTheLastOne) {
     const AdCase c = GetParam();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/GlobalConfig.h"
 #include "engine/assets/Animation.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -64,6 +65,8 @@ Harness::Harness(const Options& options) : options_(options), clock_(options.clo
     if (!resources.empty() && resources.back() != '/') resources += '/';
     files->setSearchPaths({resources});
     eng::UserDefault::destroyInstance();
+    // The configuration caches the writable directory; an earlier test's one is gone.
+    GlobalConfig::destroyInstance();
 
     host_ = std::make_shared<eng::RecordingHost>();
     eng::HostInterface::set(host_);
@@ -94,6 +97,7 @@ Harness::~Harness() {
     eng::AudioEngine::destroyInstance();
     audio_ = nullptr;
     eng::UserDefault::destroyInstance();
+    GlobalConfig::destroyInstance();
     eng::HostInterface::set(nullptr);
     host_.reset();
     if (!writableDir_.empty()) {
