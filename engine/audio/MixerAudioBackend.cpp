@@ -59,7 +59,8 @@ public:
         if (!chunk) return AudioEngine::kInvalidId;
         chunk = pitched(path, chunk, pitch);
         int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (channel < 0 || channel >= kChannels) {
+        if (channel < 0 || channel >= kChannels) channel = reuseOldestEffect(chunk, loop);
+        if (channel < 0) {
             log("Audio: no free channel for %s", path.c_str());
             return AudioEngine::kInvalidId;
         }
@@ -67,6 +68,8 @@ public:
         slot.generation = (slot.generation + 1) & 0x3ffffff;
         if (slot.generation == 0) slot.generation = 1;
         slot.paused = false;
+        slot.loop = loop;
+        slot.startedAt = ++plays_;
         slot.gain = gain;
         applyVolume(channel);
         // Pan: -1 left, 0 centre, +1 right, keeping the centre at full level.
@@ -188,8 +191,26 @@ private:
     struct Slot {
         int generation = 0;
         bool paused = false;
+        bool loop = false;
+        unsigned long long startedAt = 0;  // order of the plays, for picking the oldest
         float gain = 1;
     };
+
+    // Every channel is busy. The mixer plays in real time while a headless run
+    // may go faster, so one-shot sounds pile up; the newest one (a win jingle,
+    // say) matters more than the oldest, which has mostly been heard. A looping
+    // sound, such as the reel, is never cut. The caller bumps the channel's
+    // generation, so the old sound's id then addresses nothing.
+    int reuseOldestEffect(Mix_Chunk* chunk, bool loop) {
+        int oldest = -1;
+        for (int c = 0; c < kChannels; ++c) {
+            if (slots_[c].loop) continue;
+            if (oldest < 0 || slots_[c].startedAt < slots_[oldest].startedAt) oldest = c;
+        }
+        if (oldest < 0) return -1;
+        Mix_HaltChannel(oldest);
+        return Mix_PlayChannel(oldest, chunk, loop ? -1 : 0) == oldest ? oldest : -1;
+    }
 
     // An id addresses its channel only while that channel still plays the
     // sound it was made for.
@@ -270,6 +291,7 @@ private:
     bool subsystemStarted_ = false;
     bool open_ = false;
     std::array<Slot, kChannels> slots_{};
+    unsigned long long plays_ = 0;
     std::unordered_map<std::string, Mix_Chunk*> chunks_;
     struct Pitched {
         std::vector<Sint16> samples;  // owned here; the chunk only points at them

@@ -161,6 +161,47 @@ TEST_F(MediaMixer, ThirtyTwoChannelsAtOnce) {
     backend_->stopAllEffects();
 }
 
+// The dummy driver plays in real time, so a fast run fills every channel with
+// one-shot sounds that are still sounding.
+TEST_F(MediaMixer, WhenEveryChannelIsBusyTheOldestOneShotMakesWay) {
+    clearLog();
+    const int reel = backend_->playEffect("sound/tone.wav", true, 1, 0, 1);
+    std::vector<int> shots;
+    for (int i = 0; i < 31; ++i) shots.push_back(backend_->playEffect("sound/tone.wav", false, 1, 0, 1));
+    for (int id : shots) ASSERT_NE(id, AudioEngine::kInvalidId);
+
+    const int jingle = backend_->playEffect("sound/tone.wav", false, 1, 0, 1);
+    ASSERT_NE(jingle, AudioEngine::kInvalidId);
+    EXPECT_TRUE(backend_->isEffectPlaying(jingle));
+    EXPECT_TRUE(backend_->isEffectPlaying(reel));
+    EXPECT_FALSE(backend_->isEffectPlaying(shots[0]));
+    for (size_t i = 1; i < shots.size(); ++i) EXPECT_TRUE(backend_->isEffectPlaying(shots[i])) << i;
+    // The cut sound's id no longer reaches its old channel.
+    backend_->stopEffect(shots[0]);
+    backend_->pauseEffect(shots[0]);
+    EXPECT_TRUE(backend_->isEffectPlaying(jingle));
+    EXPECT_FALSE(backend_->isEffectPaused(jingle));
+
+    // A looping sound may take a one-shot's channel too; the next in age goes.
+    const int loop = backend_->playEffect("sound/tone.wav", true, 1, 0, 1);
+    ASSERT_NE(loop, AudioEngine::kInvalidId);
+    EXPECT_FALSE(backend_->isEffectPlaying(shots[1]));
+    EXPECT_TRUE(backend_->isEffectPlaying(shots[2]));
+    EXPECT_TRUE(backend_->isEffectPlaying(reel));
+    EXPECT_EQ(logCount("no free channel"), 0);
+    backend_->stopAllEffects();
+}
+
+TEST_F(MediaMixer, LoopingSoundsAreNeverCut) {
+    std::vector<int> loops;
+    for (int i = 0; i < 32; ++i) loops.push_back(backend_->playEffect("sound/tone.wav", true, 1, 0, 1));
+    clearLog();
+    EXPECT_EQ(backend_->playEffect("sound/short.wav", false, 1, 0, 1), AudioEngine::kInvalidId);
+    EXPECT_EQ(logCount("no free channel for sound/short.wav"), 1);
+    for (int id : loops) EXPECT_TRUE(backend_->isEffectPlaying(id));
+    backend_->stopAllEffects();
+}
+
 TEST_F(MediaMixer, MissingAndBrokenSoundsAreHarmless) {
     clearLog();
     int missing = backend_->playEffect("sound/none.wav", false, 1, 0, 1);
