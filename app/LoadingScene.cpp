@@ -1,8 +1,10 @@
 #include "app/LoadingScene.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/Screen.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Label.h"
@@ -13,19 +15,11 @@
 #include "menus/TitleScene.h"
 
 eng::Scene* LoadingScene::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (LoadingScene* layer = LoadingScene::create()) scene->addChild(layer);
-    return scene;
+    return screen::sceneWith<LoadingScene>();
 }
 
 LoadingScene* LoadingScene::create() {
-    auto* layer = new LoadingScene();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return screen::initAndAutorelease(new (std::nothrow) LoadingScene());
 }
 
 bool LoadingScene::init() {

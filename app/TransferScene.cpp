@@ -1,8 +1,10 @@
 #include "app/TransferScene.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/Screen.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -40,19 +42,11 @@ eng::Scene* TransferScene::createScene(NextScene next, int first, int second, in
     arg1 = first;
     arg2 = second;
     arg3 = third;
-    eng::Scene* scene = eng::Scene::create();
-    if (TransferScene* layer = TransferScene::create()) scene->addChild(layer);
-    return scene;
+    return screen::sceneWith<TransferScene>();
 }
 
 TransferScene* TransferScene::create() {
-    auto* layer = new TransferScene();
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return screen::initAndAutorelease(new (std::nothrow) TransferScene());
 }
 
 bool TransferScene::init() {

@@ -6,11 +6,11 @@
 // render benchmark's business.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/Animation.h"
 #include "engine/assets/SpriteFrame.h"
@@ -20,26 +20,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -98,9 +78,9 @@ void reportAllocations(benchmark::State& state, long allocations) {
 void BM_StepFrame(benchmark::State& state) {
     eng::setLogSink([](const std::string&) {});
     World world(int(state.range(0)));
-    long before = gAllocations.load();
+    long before = benchalloc::allocations();
     for (auto _ : state) world.frame();
-    reportAllocations(state, gAllocations.load() - before);
+    reportAllocations(state, benchalloc::allocations() - before);
     state.counters["nodes"] = double(state.range(0));
     state.SetComplexityN(state.range(0));
     eng::setLogSink(nullptr);
@@ -111,13 +91,13 @@ void BM_VisitScene(benchmark::State& state) {
     eng::setLogSink([](const std::string&) {});
     World world(int(state.range(0)));
     eng::Renderer renderer(nullptr);
-    long before = gAllocations.load();
+    long before = benchalloc::allocations();
     for (auto _ : state) {
         renderer.beginFrame();
         world.scene()->visit(renderer, eng::AffineTransform::IDENTITY);
         renderer.endFrame();
     }
-    reportAllocations(state, gAllocations.load() - before);
+    reportAllocations(state, benchalloc::allocations() - before);
     state.SetComplexityN(state.range(0));
     eng::setLogSink(nullptr);
 }

@@ -3,7 +3,6 @@
 // steady frames (no shot, hook, arrival or reward starting or ending).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "bench/AllocationCounter.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/headless/HeadlessSession.h"
@@ -20,28 +20,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
-
-namespace {
-
-std::atomic<long> gAllocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -165,9 +143,9 @@ void BM_GameStep(benchmark::State& state) {
         const size_t remaining = game->objects.size();
         const BaseObject* hooked = game->grabbedObject;
         const int shown = game->displayedMoney;
-        const long before = gAllocations.load(std::memory_order_relaxed);
+        const long before = benchalloc::allocations();
         world.frame();
-        const long made = gAllocations.load(std::memory_order_relaxed) - before;
+        const long made = benchalloc::allocations() - before;
         allocations += made;
         ++frames;
         // The money label follows displayedMoney one frame late (the HUD is
@@ -200,13 +178,13 @@ void BM_HookTest(benchmark::State& state) {
         return;
     }
     GameScene* game = world.game;
-    const long before = gAllocations.load();
+    const long before = benchalloc::allocations();
     int hits = 0;
     for (auto _ : state) {
         for (const auto& object : game->objects) hits += game->grabbedItem(object.get());
         benchmark::DoNotOptimize(hits);
     }
-    state.counters["allocs"] = double(gAllocations.load() - before);
+    state.counters["allocs"] = double(benchalloc::allocations() - before);
     state.counters["objects"] = double(game->objects.size());
 }
 

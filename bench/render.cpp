@@ -12,7 +12,6 @@
 // SDL's OpenGL renderer on the offscreen video driver (Mesa, no display).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/AllocationCounter.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "engine/assets/SpriteFrame.h"
@@ -35,19 +35,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Scene.h"
-
-namespace {
-std::atomic<bool> gCountAllocations{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-    if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -199,13 +186,11 @@ void BM_SceneGraphPass(benchmark::State& state) {
     }
     long allocations = 0;
     for (auto _ : state) {
-        gAllocations = 0;
-        gCountAllocations = true;
+        const long before = benchalloc::allocations();
         r.beginFrame();
         w.scene->visit(r, AffineTransform::IDENTITY);
         r.endFrame();
-        gCountAllocations = false;
-        allocations = gAllocations;
+        allocations = benchalloc::allocations() - before;
         benchmark::DoNotOptimize(w.counter.vertices);
     }
     state.counters["drawCalls"] = r.lastFrameStats().drawCalls;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GlobalConfig.h"
+#include "app/Screen.h"
 #include "app/SettingsKeys.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/PlistReader.h"
@@ -73,20 +74,11 @@ CustomMenuItemSprite* frameButton(const char* frame, GameScene* scene,
 
 eng::Scene* GameScene::scene(int level) {
     _level = level;
-    eng::Scene* scene = eng::Scene::create();
-    if (GameScene* layer = GameScene::create()) scene->addChild(layer);
-    return scene;
+    return screen::sceneWith<GameScene>();
 }
 
 GameScene* GameScene::create() {
-    auto* layer = new (std::nothrow) GameScene();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return screen::initAndAutorelease(new (std::nothrow) GameScene());
 }
 
 GameScene::~GameScene() { objects.clear(); }

@@ -54,6 +54,24 @@ CustomMenuItemSprite* dialogButton(const char* frame, GameScene* scene, void (Ga
 
 void replaceWith(eng::Scene* next) { eng::Director::getInstance()->replaceScene(next); }
 
+// The won or lost dialog: its frame at the centre with the menu on it and the
+// medal badge placed from the frame's centre.
+eng::Sprite* addDialogFrame(eng::Node* layer, const char* picture, const eng::Vec2& centre, eng::Menu* menu,
+                            const eng::Vec2& badgeFromCentre) {
+    eng::Sprite* frame = eng::Sprite::create(picture);
+    frame->setPosition(centre.x, centre.y);
+    layer->addChild(frame, kFrameZ);
+    frame->addChild(menu, 2);
+    const float w = frame->getContentSize().width;
+    const float h = frame->getContentSize().height;
+
+    eng::Sprite* badge = eng::Sprite::createWithSpriteFrameName("cocvangcompleted.png");
+    badge->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+    badge->setPosition(w / 2 + badgeFromCentre.x, h / 2 + badgeFromCentre.y);
+    frame->addChild(badge, 1);
+    return frame;
+}
+
 }  // namespace
 
 void GameScene::processGameSum() {
@@ -126,17 +144,9 @@ void GameScene::showSummaryDialog(bool won) {
 
     if (won) {
         audioEngine->playEffect("sound/win.wav");
-        eng::Sprite* frame = eng::Sprite::create("Graphics/level_win_frame.png");
-        frame->setPosition(cx, cy);
-        summaryLayer->addChild(frame, kFrameZ);
-        frame->addChild(menu, 2);
+        eng::Sprite* frame = addDialogFrame(summaryLayer, "Graphics/level_win_frame.png", {cx, cy}, menu, {-170, -15});
         const float w = frame->getContentSize().width;
         const float h = frame->getContentSize().height;
-
-        eng::Sprite* badge = eng::Sprite::createWithSpriteFrameName("cocvangcompleted.png");
-        badge->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-        badge->setPosition(w / 2 - 170, h / 2 - 15);
-        frame->addChild(badge, 1);
         for (int i = 0; i < 3; ++i) {
             eng::Sprite* empty = eng::Sprite::createWithSpriteFrameName("popup_start_off.png");
             empty->setAnchorPoint(eng::Vec2(0, 1));
@@ -203,17 +213,9 @@ void GameScene::showSummaryDialog(bool won) {
     }
 
     audioEngine->playEffect("sound/lose.wav");
-    eng::Sprite* frame = eng::Sprite::create("Graphics/level_failed_frame.png");
-    frame->setPosition(cx, cy);
-    summaryLayer->addChild(frame, kFrameZ);
-    frame->addChild(menu, 2);
+    eng::Sprite* frame = addDialogFrame(summaryLayer, "Graphics/level_failed_frame.png", {cx, cy}, menu, {-155, 30});
     const float w = frame->getContentSize().width;
     const float h = frame->getContentSize().height;
-
-    eng::Sprite* badge = eng::Sprite::createWithSpriteFrameName("cocvangcompleted.png");
-    badge->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-    badge->setPosition(w / 2 - 155, h / 2 + 30);
-    frame->addChild(badge, 1);
 
     CustomMenuItemSprite* again = dialogButton("popup_replay_btn.png", this, &GameScene::menuReplayCallback);
     again->setAnchorPoint(eng::Vec2(0.5f, 0.5f));

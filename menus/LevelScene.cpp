@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/GlobalConfig.h"
+#include "app/Screen.h"
 #include "app/SettingsKeys.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/FileUtils.h"
@@ -43,20 +44,11 @@ int shownStars(int stored) { return stored >= 0 && stored <= kMaxStars ? stored 
 }  // namespace
 
 eng::Scene* LevelScene::scene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (LevelScene* layer = LevelScene::create()) scene->addChild(layer);
-    return scene;
+    return screen::sceneWith<LevelScene>();
 }
 
 LevelScene* LevelScene::create() {
-    auto* layer = new (std::nothrow) LevelScene();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return screen::initAndAutorelease(new (std::nothrow) LevelScene());
 }
 
 LevelScene::~LevelScene() = default;

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/Screen.h"
 #include "app/SettingsKeys.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/Animation.h"
@@ -130,20 +131,11 @@ void playOn(eng::Sprite* sprite, eng::Animation* animation) {
 
 eng::Scene* ShopScene::scene(int level) {
     _level = level;
-    eng::Scene* scene = eng::Scene::create();
-    if (ShopScene* layer = ShopScene::create()) scene->addChild(layer);
-    return scene;
+    return screen::sceneWith<ShopScene>();
 }
 
 ShopScene* ShopScene::create() {
-    auto* layer = new (std::nothrow) ShopScene();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return screen::initAndAutorelease(new (std::nothrow) ShopScene());
 }
 
 int ShopScene::priceOf(int item) const {

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/Screen.h"
 #include "app/SettingsKeys.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -29,20 +30,11 @@ enum LayerZOrder { kBackgroundZ = 0, kMainMenuZ = 1, kSettingLayerZ = 3 };
 
 eng::Scene* TitleScene::scene(bool first) {
     firstEntry = first;
-    eng::Scene* scene = eng::Scene::create();
-    if (TitleScene* layer = TitleScene::create()) scene->addChild(layer);
-    return scene;
+    return screen::sceneWith<TitleScene>();
 }
 
 TitleScene* TitleScene::create() {
-    auto* layer = new (std::nothrow) TitleScene();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return screen::initAndAutorelease(new (std::nothrow) TitleScene());
 }
 
 bool TitleScene::init() {

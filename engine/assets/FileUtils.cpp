@@ -140,8 +140,12 @@ bool FileUtils::createDirectory(const std::string& fullPath) const {
     return fs::is_directory(fullPath, ec);
 }
 
-ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
-    std::string full = fullPathForFilename(name);
+namespace {
+
+// The property list in the named file when its top level is of the wanted kind
+// ("dictionary" or "array" in the log); a null value, logged, otherwise.
+Value readPlistFile(const FileUtils& files, const std::string& name, Value::Type want, const char* wantName) {
+    std::string full = files.fullPathForFilename(name);
     if (full.empty()) {
         log("Property list %s not found", name.c_str());
         return {};
@@ -157,34 +161,24 @@ ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
         log("Property list %s is malformed: %s", full.c_str(), reason.c_str());
         return {};
     }
-    if (v.getType() != Value::Type::MAP) {
-        log("Property list %s holds no dictionary", full.c_str());
+    if (v.getType() != want) {
+        log("Property list %s holds no %s", full.c_str(), wantName);
         return {};
     }
+    return v;
+}
+
+}  // namespace
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
+    Value v = readPlistFile(*this, name, Value::Type::MAP, "dictionary");
+    if (v.isNull()) return {};
     return std::move(v.asValueMap());
 }
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
-    std::string full = fullPathForFilename(name);
-    if (full.empty()) {
-        log("Property list %s not found", name.c_str());
-        return {};
-    }
-    std::string text;
-    if (!readWholeFile(full, text)) {
-        log("Property list %s could not be read", full.c_str());
-        return {};
-    }
-    std::string reason;
-    Value v = parsePlist(text.data(), text.size(), &reason);
-    if (v.isNull()) {
-        log("Property list %s is malformed: %s", full.c_str(), reason.c_str());
-        return {};
-    }
-    if (v.getType() != Value::Type::VECTOR) {
-        log("Property list %s holds no array", full.c_str());
-        return {};
-    }
+    Value v = readPlistFile(*this, name, Value::Type::VECTOR, "array");
+    if (v.isNull()) return {};
     return std::move(v.asValueVector());
 }
 

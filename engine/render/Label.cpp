@@ -151,12 +151,12 @@ void composite(std::vector<uint8_t>& dst, int dw, int dh, SDL_Surface* src, int 
 
 }  // namespace
 
-Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+Label* Label::createWithFontPath(const std::string& text, const std::string& fontPath, float fontSize,
+                                 const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     auto* label = new Label();
     label->init();
     label->text_ = text;
-    label->fontPath_ = resolveFont(fontFile, false);
+    label->fontPath_ = fontPath;
     label->fontSize_ = fontSize;
     label->dimensions_ = dimensions;
     label->hAlign_ = hAlign;
@@ -167,20 +167,14 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
     return label;
 }
 
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
+    return createWithFontPath(text, resolveFont(fontFile, false), fontSize, dimensions, hAlign, vAlign);
+}
+
 Label* Label::createWithSystemFont(const std::string& text, const std::string& fontName, float fontSize,
                                    const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    auto* label = new Label();
-    label->init();
-    label->text_ = text;
-    label->fontPath_ = resolveFont(fontName, true);
-    label->fontSize_ = fontSize;
-    label->dimensions_ = dimensions;
-    label->hAlign_ = hAlign;
-    label->vAlign_ = vAlign;
-    label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
-    label->relayout();
-    label->autorelease();
-    return label;
+    return createWithFontPath(text, resolveFont(fontName, true), fontSize, dimensions, hAlign, vAlign);
 }
 
 namespace {

@@ -58,6 +58,9 @@ public:
 protected:
     Label() = default;
     ~Label() override;
+    // Both public makers, once the font file is known.
+    static Label* createWithFontPath(const std::string& text, const std::string& fontPath, float fontSize,
+                                     const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
     void markDirty() { dirty_ = true; }
     // Lines and content size now; the texture waits for the next draw.
     void relayout();

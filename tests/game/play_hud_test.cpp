@@ -102,6 +102,26 @@ protected:
         play::registerFrame("target_item_bar.png", 300, 60);
         for (int k = 1; k <= 4; ++k) play::registerFrame("ic_target_item_" + std::to_string(k) + ".png", 30, 30);
     }
+
+    // Starts the level with a diamond of the given type under the straight-down
+    // claw (and a rock far off, so the level is not cleared), shoots and reels it in.
+    GameScene* catchDiamond(int type, FixtureLevel level) {
+        GameScene* game = start(5, FixtureLevel{});
+        level.objects = {objectAt(type, belowPivot(game, 120)), objectAt(RockHuge, {300, 60})};
+        game = start(5, level);
+        aimStraightDown(game);
+        shoot();
+        stepUntilSwinging(game);
+        return game;
+    }
+
+    // The newest child at z 20 besides the summary: a diamond flying to its icon.
+    static eng::Node* flyingDiamond(GameScene* game) {
+        eng::Node* flyer = nullptr;
+        for (eng::Node* child : game->getChildren())
+            if (child->getLocalZOrder() == 20 && child != game->summaryLayer) flyer = child;
+        return flyer;
+    }
     std::vector<float> iconXs(GameScene* game) {
         return {game->targetItemIcon1->getPositionX(), game->targetItemIcon2->getPositionX(),
                 game->targetItemIcon3->getPositionX(), game->targetItemIcon4->getPositionX()};
@@ -172,21 +192,13 @@ TEST_F(ItemBarTest, CountersReadCollectedOverRequiredAndKindsWithoutTargetKeepZe
 }
 
 TEST_F(ItemBarTest, ACollectedItemDiamondFliesToItsIconAndCounts) {
-    GameScene* game = start(5, FixtureLevel{});
     FixtureLevel level;
     level.mode = 1;
     level.items[2] = 1;
-    level.objects = {objectAt(Diamond3, belowPivot(game, 120)), objectAt(RockHuge, {300, 60})};
-    game = start(5, level);
-    aimStraightDown(game);
-    shoot();
-    stepUntilSwinging(game);
+    GameScene* game = catchDiamond(Diamond3, level);
     EXPECT_EQ(game->itemCount3, 1);
     EXPECT_EQ(game->targetItemLabel3->getString(), "1/1");
-    // The flying diamond is the newest child at z 20.
-    eng::Node* flyer = nullptr;
-    for (eng::Node* child : game->getChildren())
-        if (child->getLocalZOrder() == 20 && child != game->summaryLayer) flyer = child;
+    eng::Node* flyer = flyingDiamond(game);
     ASSERT_NE(flyer, nullptr);
     harness.stepSeconds(1.2f);
     const eng::Vec2 icon = game->targetItemBar->convertToWorldSpace(game->targetItemIcon3->getPosition());
@@ -197,34 +209,18 @@ TEST_F(ItemBarTest, ACollectedItemDiamondFliesToItsIconAndCounts) {
 }
 
 TEST_F(ItemBarTest, OutsideItemModeADiamondCountsWithoutAFlight) {
-    GameScene* game = start(5, FixtureLevel{});
-    FixtureLevel level;
-    level.objects = {objectAt(Diamond1, belowPivot(game, 120)), objectAt(RockHuge, {300, 60})};
-    game = start(5, level);
-    aimStraightDown(game);
-    shoot();
-    stepUntilSwinging(game);
+    GameScene* game = catchDiamond(Diamond1, FixtureLevel{});
     EXPECT_EQ(game->itemCount1, 1);
     EXPECT_EQ(game->money, 600);
 }
 
-}  // namespace
-
-namespace {
-
 TEST_F(ItemBarTest, ADiamondOfAKindNotAskedForCountsWithoutFlyingToAHiddenIcon) {
-    GameScene* game = start(5, FixtureLevel{});
     FixtureLevel level;
     level.mode = 1;
     level.items[1] = 2;
-    level.objects = {objectAt(Diamond1, belowPivot(game, 120)), objectAt(RockHuge, {300, 60})};
-    game = start(5, level);
-    aimStraightDown(game);
-    shoot();
-    stepUntilSwinging(game);
+    GameScene* game = catchDiamond(Diamond1, level);
     EXPECT_EQ(game->itemCount1, 1);
-    for (eng::Node* child : game->getChildren())
-        EXPECT_FALSE(child->getLocalZOrder() == 20 && child != game->summaryLayer) << "a diamond flew";
+    EXPECT_EQ(flyingDiamond(game), nullptr) << "a diamond flew";
 }
 
 }  // namespace
