@@ -75,7 +75,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
         bool hasInlineValue = false;
         if (const size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
             inlineValue = flag.substr(eq + 1);
-            flag = flag.substr(0, eq);
+            flag.resize(eq);
             hasInlineValue = true;
         }
         auto takeValue = [&](std::string& out) -> bool {

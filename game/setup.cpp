@@ -260,7 +260,7 @@ bool GameScene::loadMapData(const char* path) {
 
     // Every rule of the level is needed to judge it fairly: a level with a
     // broken rule is refused as a whole rather than played with made-up targets.
-    double number[10];
+    double number[10] = {};
     static const char* const kSettingKeys[10] = {
         "mode",          "target_item_1",  "target_item_2",  "target_item_3",  "target_item_4",
         "target_score_1", "target_score_2", "target_score_3", "time",          nullptr};
