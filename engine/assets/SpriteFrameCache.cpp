@@ -67,7 +67,7 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-struct FrameSpec {
+struct FrameEntry {
     Rect rect;
     bool rotated = false;
     Vec2 offset;
@@ -76,7 +76,7 @@ struct FrameSpec {
 };
 
 // One frame entry in any of the four layouts; false when it lacks a rectangle.
-bool readFrame(const ValueMap& d, int format, FrameSpec* f) {
+bool readFrame(const ValueMap& d, int format, FrameEntry* f) {
     switch (format) {
         case 0: {
             f->rect = Rect(field(d, "x").asFloat(), field(d, "y").asFloat(), field(d, "width").asFloat(),
@@ -173,16 +173,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     std::vector<std::string> names;
     int skipped = 0;
     for (const auto& [name, entry] : frames) {
-        FrameSpec spec;
-        if (!readFrame(entry.asValueMap(), format, &spec)) {
+        FrameEntry parsed;
+        if (!readFrame(entry.asValueMap(), format, &parsed)) {
             ++skipped;
             continue;
         }
-        if (spec.original.width <= 0 || spec.original.height <= 0) spec.original = spec.rect.size;
-        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, spec.rect, spec.rotated, spec.offset, spec.original);
+        if (parsed.original.width <= 0 || parsed.original.height <= 0) parsed.original = parsed.rect.size;
+        SpriteFrame* frame = SpriteFrame::createWithTexture(texture, parsed.rect, parsed.rotated, parsed.offset, parsed.original);
         addSpriteFrame(frame, name);
         names.push_back(name);
-        for (const std::string& alias : spec.aliases) {
+        for (const std::string& alias : parsed.aliases) {
             addSpriteFrame(frame, alias);
             names.push_back(alias);
         }
