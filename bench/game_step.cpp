@@ -25,28 +25,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-// Sound is not what is measured: a backend that does nothing.
-class SilentAudio : public eng::AudioBackend {
-public:
-    int playEffect(const std::string&, bool, float, float, float) override { return ++lastId_; }
-    void pauseEffect(int) override {}
-    void resumeEffect(int) override {}
-    void stopEffect(int) override {}
-    void pauseAllEffects() override {}
-    void resumeAllEffects() override {}
-    void stopAllEffects() override {}
-    void setEffectsVolume(float) override {}
-    void playBackgroundMusic(const std::string&, bool) override {}
-    void pauseBackgroundMusic() override {}
-    void resumeBackgroundMusic() override {}
-    void stopBackgroundMusic() override {}
-    bool isBackgroundMusicPlaying() const override { return false; }
-    void setBackgroundMusicVolume(float) override {}
-
-private:
-    int lastId_ = 0;
-};
-
 int busiestLevel(int& objectCount) {
     int best = 1;
     objectCount = -1;
@@ -80,7 +58,8 @@ struct World {
         dataDir += '/';
         eng::FileUtils::getInstance()->setSearchPaths({std::string(CQ_RESOURCE_DIR) + "/"});
         eng::FileUtils::getInstance()->setWritablePath(dataDir);
-        eng::AudioEngine::getInstance()->setBackend(std::make_unique<SilentAudio>());
+        // Sound is not what is measured.
+        eng::AudioEngine::getInstance()->setBackend(eng::createSilentAudioBackend());
         eng::Director* director = eng::Director::getInstance();
         director->setClock(&clock);
         session = std::make_unique<eng::HeadlessSession>();

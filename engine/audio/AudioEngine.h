@@ -74,7 +74,7 @@ private:
 
 // SDL_mixer backend; falls back to silence (log line) when no device opens.
 std::unique_ptr<AudioBackend> createMixerAudioBackend();
-// Plays nothing (the headless front end without --realtime).
+// Plays nothing, but hands out ids as a device would (benchmarks).
 std::unique_ptr<AudioBackend> createSilentAudioBackend();
 
 }  // namespace eng

@@ -303,10 +303,12 @@ private:
     float effectsVolume_ = 1, musicVolume_ = 1;
 };
 
-// Every call is a no-op; ids are harmless.
+// Every call is a no-op. Each effect still gets an id of its own, as it would
+// on a device, so callers that keep an id (the reel loop) behave as they do
+// with sound.
 class SilentAudioBackend : public AudioBackend {
 public:
-    int playEffect(const std::string&, bool, float, float, float) override { return AudioEngine::kInvalidId; }
+    int playEffect(const std::string&, bool, float, float, float) override { return ++lastId_; }
     void pauseEffect(int) override {}
     void resumeEffect(int) override {}
     void stopEffect(int) override {}
@@ -320,6 +322,9 @@ public:
     void stopBackgroundMusic() override {}
     bool isBackgroundMusicPlaying() const override { return false; }
     void setBackgroundMusicVolume(float) override {}
+
+private:
+    int lastId_ = 0;
 };
 
 }  // namespace
