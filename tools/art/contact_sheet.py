@@ -8,7 +8,6 @@ wrote).
 Writes OUT_DIR/contact_<sheet>.png (default out/art/) for every sheet under
 resources/Graphics/. With --dir it instead lays out the loose PNGs of PNG_DIR.
 """
-import base64
 import glob
 import os
 import plistlib
@@ -16,17 +15,14 @@ import re
 import subprocess
 import sys
 
+from sheets import data_uri, numbers, png_size
+
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CELL_MAX = 220
 
 
-def data_uri(path):
-    with open(path, "rb") as fh:
-        return "data:image/png;base64," + base64.b64encode(fh.read()).decode()
-
-
 def nums(s):
-    return [int(float(v)) for v in re.findall(r"-?[\d.]+", s)]
+    return [int(v) for v in numbers(s)]
 
 
 def checker(w, h):
@@ -91,8 +87,7 @@ def main():
         d = sys.argv[sys.argv.index("--dir") + 1]
         items = []
         for p in sorted(glob.glob(os.path.join(d, "*.png"))):
-            w, h = map(int, subprocess.run(["python3", "-c", f"import struct;f=open({p!r},'rb').read(24);print(*struct.unpack('>II',f[16:24]))"],
-                                           capture_output=True, text=True).stdout.split())
+            w, h = png_size(p)
             uri = data_uri(p)
             items.append((os.path.basename(p), w, h,
                           lambda ox, oy, s, uri=uri, w=w, h=h: f'<image x="{ox:.1f}" y="{oy:.1f}" width="{w * s:.1f}" height="{h * s:.1f}" xlink:href="{uri}"/>'))

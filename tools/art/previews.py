@@ -12,7 +12,6 @@
 
 Everything is cut from the committed sheets under resources/, as the game shows it.
 """
-import base64
 import os
 import plistlib
 import re
@@ -21,32 +20,14 @@ import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 RES = os.path.join(ROOT, "resources")
+sys.path.insert(0, os.path.join(ROOT, "tools", "levels"))
+from catalogue import FRAMES, SCALES, TYPES  # noqa: E402
+from sheets import data_uri, png_size  # noqa: E402
 H = 640
 SHEETS = None
 
-# id, frame, scale, radius (the object catalogue of the level content)
-CATALOGUE = [
-    (0, "gold_small.png", 0.5, 14), (1, "gold_small.png", 1, 22), (2, "gold_medium.png", 1, 35), (3, "gold_large.png", 0.9, 50),
-    (4, "gold_super_large.png", 0.9, 60), (5, "rock_small.png", 1, 20), (6, "rock_medium.png", 1, 30), (7, "rock_large.png", 0.9, 35),
-    (8, "rock_super_large.png", 0.9, 45), (9, "diamond_1.png", 1, 33), (10, "diamond_2.png", 1, 33), (11, "diamond_3.png", 1, 30),
-    (12, "diamond_4.png", 1, 30), (13, "lucky_bag.png", 1, 33), (14, "mouse_1.png", 1, 30), (15, "mouse_bomb_1.png", 1, 30),
-    (16, "mouse_diamond_1_1.png", 1, 30), (17, "mouse_diamond_2_1.png", 1, 30), (18, "mouse_diamond_3_1.png", 1, 30),
-    (19, "mouse_diamond_4_1.png", 1, 30), (20, "tnt.png", 1, 44), (21, "fish_bone.png", 0.8, 30), (22, "shoes.png", 0.9, 25),
-    (23, "dinosaur_bone.png", 1, 25), (24, "moldy.png", 1, 50), (25, "bottle.png", 0.8, 25), (26, "pearl.png", 0.7, 33),
-    (27, "fish_1.png", 1, 44), (28, "fish_bomb_1.png", 1, 44), (29, "fish_diamond_1_1.png", 1, 44), (30, "fish_diamond_2_1.png", 1, 44),
-    (31, "fish_diamond_3_1.png", 1, 44), (32, "fish_diamond_4_1.png", 1, 44), (33, "diamond.png", 1, 27), (34, "mouse_diamond_1.png", 1, 30),
-]
-
-
-def uri(path):
-    with open(path, "rb") as fh:
-        return "data:image/png;base64," + base64.b64encode(fh.read()).decode()
-
-
-def png_size(path):
-    with open(path, "rb") as fh:
-        head = fh.read(24)
-    return int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+# id, frame, scale, radius: the level tool's catalogue, so both draw objects alike
+CATALOGUE = [(t, FRAMES[t], SCALES.get(t, 1.0), TYPES[t][1]) for t in sorted(TYPES)]
 
 
 class Sheets:
@@ -58,7 +39,7 @@ class Sheets:
                 with open(os.path.join(RES, "Graphics", name), "rb") as fh:
                     pl = plistlib.load(fh)
                 tex = os.path.join(RES, "Graphics", pl["metadata"]["textureFileName"])
-                self.uris[tex] = uri(tex)
+                self.uris[tex] = data_uri(tex)
                 tw, th = png_size(tex)
                 for fname, fr in pl["frames"].items():
                     x, y, w, h = [int(v) for v in re.findall(r"-?\d+", fr["frame"])]
@@ -79,7 +60,7 @@ class Sheets:
 
 def image(path, x, y, w=None, h=None):
     pw, ph = png_size(path)
-    return f'<image x="{x}" y="{y}" width="{w or pw}" height="{h or ph}" preserveAspectRatio="none" xlink:href="{uri(path)}"/>'
+    return f'<image x="{x}" y="{y}" width="{w or pw}" height="{h or ph}" preserveAspectRatio="none" xlink:href="{data_uri(path)}"/>'
 
 
 def write(svg_body, w, h, out):

@@ -45,6 +45,21 @@ TYPES = {
     33: ("dia", 27, 1.0, 600, "diamond"),
     34: ("mdia", 30, 1.0, 610, "creature"),
 }
+# id: sprite frame the object shows, and the scale the game draws it at
+FRAMES = {
+    0: "gold_small.png", 1: "gold_small.png", 2: "gold_medium.png", 3: "gold_large.png",
+    4: "gold_super_large.png", 5: "rock_small.png", 6: "rock_medium.png", 7: "rock_large.png",
+    8: "rock_super_large.png", 9: "diamond_1.png", 10: "diamond_2.png", 11: "diamond_3.png",
+    12: "diamond_4.png", 13: "lucky_bag.png", 14: "mouse_1.png", 15: "mouse_bomb_1.png",
+    16: "mouse_diamond_1_1.png", 17: "mouse_diamond_2_1.png", 18: "mouse_diamond_3_1.png",
+    19: "mouse_diamond_4_1.png", 20: "tnt.png", 21: "fish_bone.png", 22: "shoes.png",
+    23: "dinosaur_bone.png", 24: "moldy.png", 25: "bottle.png", 26: "pearl.png", 27: "fish_1.png",
+    28: "fish_bomb_1.png", 29: "fish_diamond_1_1.png", 30: "fish_diamond_2_1.png",
+    31: "fish_diamond_3_1.png", 32: "fish_diamond_4_1.png", 33: "diamond.png",
+    34: "mouse_diamond_1.png",
+}
+SCALES = {0: 0.5, 3: 0.9, 4: 0.9, 7: 0.9, 8: 0.9, 21: 0.8, 22: 0.9, 25: 0.8, 26: 0.7}
+
 BY_NAME = {v[0]: k for k, v in TYPES.items()}
 EXPLOSIVE = {15, 20, 24, 28}
 CREATURE = set(range(14, 20)) | set(range(27, 33)) | {34}

@@ -8,21 +8,21 @@ Usage: draw_levels.py [--out DIR] [--only N ...]
 Writes DIR/level_N.svg and, with rsvg-convert, DIR/level_N.png.
 """
 import argparse
-import base64
 import math
 import plistlib
 import re
 import shutil
-import struct
 import subprocess
 import sys
 from pathlib import Path
 
-from catalogue import CREATURE, EXPLOSIVE, PIVOT, SURFACE, TYPES, WIDTH, HEIGHT, shift
+from catalogue import CREATURE, EXPLOSIVE, FRAMES, PIVOT, SCALES, SURFACE, TYPES, WIDTH, HEIGHT, shift
 
 HERE = Path(__file__).resolve().parent
 ROOT = HERE.parent.parent
 RES = ROOT / "resources"
+sys.path.insert(0, str(ROOT / "tools" / "art"))
+from sheets import data_uri, numbers, png_size  # noqa: E402
 
 FRAMES = {
     0: "gold_small.png", 1: "gold_small.png", 2: "gold_medium.png", 3: "gold_large.png",
@@ -41,10 +41,6 @@ COLOURS = {"gold": "#f2c230", "rock": "#8a8078", "diamond": "#7fd7ff", "lucky": 
            "creature": "#b0e060", "explosive": "#e03a2a", "junk": "#c8b89a"}
 
 
-def nums(text):
-    return [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", text)]
-
-
 def load_frames():
     """frame name -> (sheet png path, x, y, w, h, rotated, source w, source h, offset x, y)."""
     frames = {}
@@ -58,15 +54,15 @@ def load_frames():
         png = sheet.parent / meta.get("textureFileName", meta.get("realTextureFileName", sheet.stem + ".png"))
         for name, f in data.get("frames", {}).items():
             if "frame" in f:
-                x, y, w, h = nums(f["frame"])
+                x, y, w, h = numbers(f["frame"])
                 rotated = bool(f.get("rotated", False))
-                ox, oy = nums(f.get("offset", "{0,0}"))
-                sw, sh = nums(f.get("sourceSize", f"{{{w},{h}}}"))
+                ox, oy = numbers(f.get("offset", "{0,0}"))
+                sw, sh = numbers(f.get("sourceSize", f"{{{w},{h}}}"))
             elif "textureRect" in f:
-                x, y, w, h = nums(f["textureRect"])
+                x, y, w, h = numbers(f["textureRect"])
                 rotated = bool(f.get("textureRotated", False))
-                ox, oy = nums(f.get("spriteOffset", "{0,0}"))
-                sw, sh = nums(f.get("spriteSourceSize", f"{{{w},{h}}}"))
+                ox, oy = numbers(f.get("spriteOffset", "{0,0}"))
+                sw, sh = numbers(f.get("spriteSourceSize", f"{{{w},{h}}}"))
             else:
                 continue
             frames[name] = (png, x, y, w, h, rotated, sw, sh, ox, oy)
@@ -81,15 +77,6 @@ def read_level(n):
         x, y = shift(n, o["posX"], o["posY"])
         objs.append((o["type"], x, y, bool(o["hidden"])))
     return data["settings"], objs
-
-
-def png_size(path):
-    head = path.read_bytes()[:24]
-    return struct.unpack(">II", head[16:24])
-
-
-def data_uri(path):
-    return "data:image/png;base64," + base64.b64encode(path.read_bytes()).decode()
 
 
 def sheet_id(png):
