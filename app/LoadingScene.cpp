@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/GameFont.h"
 #include "app/GlobalConfig.h"
 #include "app/Screen.h"
 #include "engine/actions/ActionInstant.h"
@@ -31,7 +32,7 @@ bool LoadingScene::init() {
 
     GlobalConfig::getInstance()->setSceneTag("LoadingScene");
 
-    eng::Label* label = eng::Label::createWithTTF("Loading...", "fonts/UTM Colossalis.ttf", 40,
+    eng::Label* label = eng::Label::createWithTTF("Loading...", kGameFont, 40,
                                                   eng::Size::ZERO, eng::TextHAlignment::CENTER,
                                                   eng::TextVAlignment::TOP);
     // The picture behind is busy; a dark rim keeps the word readable on it.

@@ -35,22 +35,30 @@ public:
     static GameScene* create();
     static int _level;
 
-    ~GameScene() override;
+    ~GameScene() override = default;
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
     void onExit() override;
     void update(float dt) override;
     bool init() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
-    void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
-    void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
+
+    // What the claw is doing; clawState holds one of these.
+    enum ClawState : int { kSwinging = 0, kShooting = 1, kReeling = 2 };
+    // The miner's poses, the keys of runMinerAnimation.
+    enum MinerPose : int { kPoseShoot = 0, kPosePull = 1, kPoseThrow = 3, kPoseIdle = 4 };
+    // Frames of the four target item kinds, in kind order.
+    static constexpr const char* kTargetItemIconFrames[4] = {"ic_target_item_1.png", "ic_target_item_2.png",
+                                                             "ic_target_item_3.png", "ic_target_item_4.png"};
+    // Light text vanishes against the sky and the dialogs' light card: a dark
+    // rim keeps it readable.
+    static constexpr eng::Color4B kTextRim{92, 52, 18, 255};
 
     // --- setup (game/setup.cpp)
     void initVariables();
     void initBackground();
     void initGameObjects();
-    void initSoundEffects();
     // Reads a level file and lays its objects out; false when the file cannot be
     // read at all (the field then stays empty). Bad entries are logged and skipped.
     bool loadMapData(const char* path);
@@ -138,7 +146,7 @@ public:
 
     // --- level state (all zero until init)
     std::vector<eng::RefPtr<BaseObject>> objects;
-    int clawState = 0;  // 0 swinging, 1 shooting, 2 reeling in
+    int clawState = kSwinging;  // a ClawState
     eng::Size visibleSize;
     eng::Vec2 visibleOrigin;
     eng::SpriteFrameCache* frameCache = nullptr;

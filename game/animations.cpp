@@ -31,6 +31,30 @@ eng::Animation* buildAnimation(eng::SpriteFrameCache* cache, const AnimationRow&
     return eng::Animation::createWithSpriteFrames(frames, row.delay, 1);
 }
 
+// The sixteen scene animations, held from initAnimations until the scene is left.
+struct SceneRow {
+    eng::RefPtr<eng::Animation> GameScene::*field;
+    AnimationRow row;
+};
+const SceneRow kScene[] = {
+    {&GameScene::mouseAnimation, {"mouse_%d.png", 5, 0.2f}},
+    {&GameScene::mouseBombAnimation, {"mouse_bomb_%d.png", 5, 0.2f}},
+    {&GameScene::mouseDiamondAnimation, {"mouse_diamond_%d.png", 5, 0.2f}},
+    {&GameScene::mouseDiamond1Animation, {"mouse_diamond_1_%d.png", 5, 0.2f}},
+    {&GameScene::mouseDiamond2Animation, {"mouse_diamond_2_%d.png", 5, 0.2f}},
+    {&GameScene::mouseDiamond3Animation, {"mouse_diamond_3_%d.png", 5, 0.2f}},
+    {&GameScene::mouseDiamond4Animation, {"mouse_diamond_4_%d.png", 5, 0.2f}},
+    {&GameScene::appearAnimation, {"appear_%d.png", 8, 0.1f}},
+    {&GameScene::minerLampAnimation, {"miner_lamp_%d.png", 8, 0.1f}},
+    {&GameScene::tntAnimation, {"tnt_action_%d.png", 10, 0.1f}},
+    {&GameScene::fishAnimation, {"fish_%d.png", 4, 0.1f}},
+    {&GameScene::fishBombAnimation, {"fish_bomb_%d.png", 4, 0.1f}},
+    {&GameScene::fishDiamond1Animation, {"fish_diamond_1_%d.png", 4, 0.1f}},
+    {&GameScene::fishDiamond2Animation, {"fish_diamond_2_%d.png", 4, 0.1f}},
+    {&GameScene::fishDiamond3Animation, {"fish_diamond_3_%d.png", 4, 0.1f}},
+    {&GameScene::fishDiamond4Animation, {"fish_diamond_4_%d.png", 4, 0.1f}},
+};
+
 }  // namespace
 
 void GameScene::initAnimations() {
@@ -48,28 +72,6 @@ void GameScene::initAnimations() {
     };
     for (const MinerRow& m : kMiner) animationCache->addAnimation(buildAnimation(frameCache, m.row), m.key);
 
-    struct SceneRow {
-        eng::RefPtr<eng::Animation> GameScene::*field;
-        AnimationRow row;
-    };
-    static const SceneRow kScene[] = {
-        {&GameScene::mouseAnimation, {"mouse_%d.png", 5, 0.2f}},
-        {&GameScene::mouseBombAnimation, {"mouse_bomb_%d.png", 5, 0.2f}},
-        {&GameScene::mouseDiamondAnimation, {"mouse_diamond_%d.png", 5, 0.2f}},
-        {&GameScene::mouseDiamond1Animation, {"mouse_diamond_1_%d.png", 5, 0.2f}},
-        {&GameScene::mouseDiamond2Animation, {"mouse_diamond_2_%d.png", 5, 0.2f}},
-        {&GameScene::mouseDiamond3Animation, {"mouse_diamond_3_%d.png", 5, 0.2f}},
-        {&GameScene::mouseDiamond4Animation, {"mouse_diamond_4_%d.png", 5, 0.2f}},
-        {&GameScene::appearAnimation, {"appear_%d.png", 8, 0.1f}},
-        {&GameScene::minerLampAnimation, {"miner_lamp_%d.png", 8, 0.1f}},
-        {&GameScene::tntAnimation, {"tnt_action_%d.png", 10, 0.1f}},
-        {&GameScene::fishAnimation, {"fish_%d.png", 4, 0.1f}},
-        {&GameScene::fishBombAnimation, {"fish_bomb_%d.png", 4, 0.1f}},
-        {&GameScene::fishDiamond1Animation, {"fish_diamond_1_%d.png", 4, 0.1f}},
-        {&GameScene::fishDiamond2Animation, {"fish_diamond_2_%d.png", 4, 0.1f}},
-        {&GameScene::fishDiamond3Animation, {"fish_diamond_3_%d.png", 4, 0.1f}},
-        {&GameScene::fishDiamond4Animation, {"fish_diamond_4_%d.png", 4, 0.1f}},
-    };
     for (const SceneRow& s : kScene) this->*s.field = buildAnimation(frameCache, s.row);
 }
 
@@ -82,7 +84,7 @@ void GameScene::runMinerAnimation(int key) {
     eng::Animation* copy = stored->clone();
     // The dynamite throw plays once and holds its last frame; every other pose
     // loops until the next reset.
-    copy->setLoops(key == 3 ? 1 : kEndless);
+    copy->setLoops(key == kPoseThrow ? 1 : kEndless);
     eng::Action* animate = eng::Animate::create(copy);
     animate->setTag(kMinerActionTag);
     miner->runAction(animate);
@@ -95,10 +97,5 @@ void GameScene::resetMinerAnimation() {
 }
 
 void GameScene::releaseSceneAnimations() {
-    for (eng::RefPtr<eng::Animation>* field :
-         {&mouseAnimation, &mouseBombAnimation, &mouseDiamondAnimation, &mouseDiamond1Animation,
-          &mouseDiamond2Animation, &mouseDiamond3Animation, &mouseDiamond4Animation, &appearAnimation,
-          &minerLampAnimation, &tntAnimation, &fishAnimation, &fishBombAnimation, &fishDiamond1Animation,
-          &fishDiamond2Animation, &fishDiamond3Animation, &fishDiamond4Animation})
-        field->reset();
+    for (const SceneRow& s : kScene) (this->*s.field).reset();
 }

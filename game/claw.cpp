@@ -20,13 +20,10 @@ constexpr double kHookTolerance = 400;  // added to the squared radius
 constexpr float kRopeTop = -1;          // clawHead y when the claw is home
 constexpr float kHudBand = 140;         // taps this close to the top belong to the HUD
 
-enum ClawState { kSwinging = 0, kShooting = 1, kReeling = 2 };
-
 bool touches(const BaseObject* object, const eng::Vec2& tip) {
     const double r = object->radius;
     return GameScene::distanceBetweenPoints(tip, object->getPosition()) < r * r + kHookTolerance;
 }
-enum MinerPose { kPoseShoot = 0, kPosePull = 1, kPoseIdle = 4 };
 
 }  // namespace
 
@@ -147,12 +144,10 @@ void GameScene::stepShooting() {
         const eng::Vec2 where = object->getPosition();
         object->setPosition(0, 0);
         object->setAnchorPoint(eng::Vec2(0.5f, 1.15f));
-        grabbedObject = object;
         object->removeFromParentAndCleanup(true);  // `objects` still holds it
         const bool exploded = BaseObject::isExplosive(object->objectType);
         if (exploded) {
             object->setVisible(false);
-            grabbedObject = nullptr;
             objects.erase(objects.begin() + static_cast<long>(i));  // releases it
             runExplosionEffect(where);
         } else {
@@ -163,6 +158,8 @@ void GameScene::stepShooting() {
             const bool big = object->value >= 100 || BaseObject::isLucky(object->objectType);
             audioEngine->playEffect(big ? "sound/large_gold.wav" : "sound/small_gold.wav");
             clawHead->addChild(object, 2);
+            grabbedObject = object;
+            objects.erase(objects.begin() + static_cast<long>(i));  // the claw head holds it now
         }
         clawState = kReeling;
         resetMinerAnimation();
@@ -174,11 +171,6 @@ void GameScene::stepShooting() {
         break;
     }
 
-    if (grabbedObject) {
-        auto it = std::find_if(objects.begin(), objects.end(),
-                               [this](const eng::RefPtr<BaseObject>& o) { return o.get() == grabbedObject; });
-        if (it != objects.end()) objects.erase(it);
-    }
     clawHead->setPositionY(clawHead->getPositionY() - kShootSpeed);
 }
 
@@ -313,6 +305,3 @@ bool GameScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
     }
     return true;
 }
-
-void GameScene::onTouchMoved(eng::Touch*, eng::Event*) {}
-void GameScene::onTouchEnded(eng::Touch*, eng::Event*) {}

@@ -1,6 +1,7 @@
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 
+#include "app/GameFont.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
@@ -9,18 +10,18 @@
 
 namespace {
 
-constexpr const char* kHudFont = "fonts/UTM Colossalis.ttf";
 constexpr uint8_t kDimmedOpacity = 60;
 constexpr float kButtonScale = 0.55f;
 
 eng::Label* makeLabel(const char* text, float size) {
-    return eng::Label::createWithSystemFont(text, kHudFont, size);
+    return eng::Label::createWithSystemFont(text, kGameFont, size);
 }
 
-// Counters are refreshed every step: only a changed text reaches the label, so
-// a steady step neither allocates nor re-renders text.
+// Counters are refreshed every step: the label ignores an unchanged text, so a
+// steady step does not re-render text (and these short texts fit a string's
+// own storage, so it does not allocate either).
 void setLabelText(eng::Label* label, const char* text) {
-    if (label && std::strcmp(label->getString().c_str(), text) != 0) label->setString(text);
+    if (label) label->setString(text);
 }
 
 void setCount(eng::Label* label, int count) {
@@ -109,9 +110,7 @@ void GameScene::initHUD() {
         addChild(cell, 5);
         this->*row.cell = cell;
 
-        CustomMenuItemSprite* button = CustomMenuItemSprite::create(
-            eng::Sprite::createWithSpriteFrameName(row.frame), eng::Sprite::createWithSpriteFrameName(row.frame),
-            this, row.callback);
+        CustomMenuItemSprite* button = CustomMenuItemSprite::createWithFrameName(row.frame, this, row.callback);
         button->setPosition(cell->getPosition() + eng::Vec2(0, row.buttonDy));
         button->setScale(kButtonScale);
         menu->addChild(button);
@@ -148,8 +147,6 @@ void GameScene::initHUD() {
         cell->addChild(icon, 1);
         this->*row.icon = icon;
     }
-    for (const PassiveRow& row : passiveRows) (this->*row.icon)->setOpacity(kDimmedOpacity);
-
     checkItemLeft();
     if (mode == 1) initMod();
 }
@@ -170,8 +167,6 @@ void GameScene::initMod() {
     const eng::Size bar = targetItemBar->getContentSize();
     const float unit = bar.width / (2.0f * static_cast<float>(kinds));
 
-    static const char* const kIconFrames[4] = {"ic_target_item_1.png", "ic_target_item_2.png",
-                                               "ic_target_item_3.png", "ic_target_item_4.png"};
     eng::Sprite** const icons[4] = {&targetItemIcon1, &targetItemIcon2, &targetItemIcon3, &targetItemIcon4};
     eng::Label** const labels[4] = {&targetItemLabel1, &targetItemLabel2, &targetItemLabel3,
                                     &targetItemLabel4};
@@ -183,7 +178,7 @@ void GameScene::initMod() {
         for (int k = 0; k < 4; ++k) {
             const bool asked = targets[k] > 0;
             if (asked != (pass == 0)) continue;
-            eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(kIconFrames[k]);
+            eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(kTargetItemIconFrames[k]);
             icon->setPosition(unit + 10 + static_cast<float>(slot) * unit * 4 / 3, bar.height / 2 + 5);
             icon->setScale(1.2f);
             icon->setVisible(asked);

@@ -1,3 +1,4 @@
+#include "app/GameFont.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
@@ -10,8 +11,6 @@ namespace {
 
 constexpr float kExtraSeconds = 10;
 constexpr float kStickFlightSeconds = 0.15f;
-constexpr int kMinerThrowPose = 3;
-constexpr int kReeling = 2;
 
 eng::Animate* playOnce(eng::Animation* animation) {
     // Every user plays its own copy so the stored animation keeps one loop.
@@ -32,7 +31,7 @@ void GameScene::throwDynamite() {
     if (dynamiteCount <= 0) return;
     audioEngine->playEffect("sound/use_item.wav");
     resetMinerAnimation();
-    runMinerAnimation(kMinerThrowPose);
+    runMinerAnimation(kPoseThrow);
 
     eng::Sprite* stick = eng::Sprite::createWithSpriteFrameName("item_dynamite.png");
     stick->setScale(0.4f);
@@ -70,7 +69,7 @@ void GameScene::menuTimeCallback(eng::Ref*) {
         audioEngine->playEffect("sound/use_item.wav");
         timeLeft += kExtraSeconds;
         --timeItemCount;
-        eng::Label* bonus = eng::Label::createWithSystemFont("+10s bonus!", "fonts/UTM Colossalis.ttf", 30);
+        eng::Label* bonus = eng::Label::createWithSystemFont("+10s bonus!", kGameFont, 30);
         bonus->setPosition(cx + 30, cy - 70);
         addChild(bonus, 10);
         bonus->runAction(eng::Spawn::create(eng::MoveTo::create(1, eng::Vec2(cx + 30, cy + 200)),

@@ -12,10 +12,7 @@
 namespace {
 
 enum Reward { kDynamite = -1, kEnergyDrink = -2, kLamp = -3, kExtraTime = -4, kLuckyLeaf = -5 };
-constexpr int kMinerIdlePose = 4;
 constexpr int kIconZ = 20;
-// A thin white figure vanishes against the sky: a dark rim keeps it readable.
-constexpr eng::Color4B kBubbleRim{92, 52, 18, 255};
 
 // Money in place of a power-up that is already running this level.
 int moneyForDuplicate(bool luckyLeaf) { return luckyLeaf ? static_cast<int>(lrand48() % 60 + 50) : static_cast<int>(lrand48() % 40 + 1); }
@@ -45,7 +42,7 @@ void GameScene::runRewardAnimation(int reward) {
         char text[24];
         std::snprintf(text, sizeof text, "+%d", reward);
         rewardLabel->setString(text);
-        rewardLabel->enableOutline(kBubbleRim, 2);
+        rewardLabel->enableOutline(kTextRim, 2);
         rewardLabel->setVisible(true);
         rewardLabel->setScale(0.9f);
         rewardLabel->setPosition(cx + 50, top - 140);
@@ -128,5 +125,5 @@ void GameScene::waitForMoneyBubble() {
     }
     showIdleClaw();
     resetMinerAnimation();
-    runMinerAnimation(kMinerIdlePose);
+    runMinerAnimation(kPoseIdle);
 }

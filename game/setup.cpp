@@ -64,12 +64,6 @@ const eng::ValueMap* readDictionary(const eng::ValueMap& map, const char* key, c
     return &it->second.asValueMap();
 }
 
-CustomMenuItemSprite* frameButton(const char* frame, GameScene* scene,
-                                  void (GameScene::*callback)(eng::Ref*)) {
-    return CustomMenuItemSprite::create(eng::Sprite::createWithSpriteFrameName(frame),
-                                        eng::Sprite::createWithSpriteFrameName(frame), scene, callback);
-}
-
 }  // namespace
 
 eng::Scene* GameScene::scene(int level) {
@@ -80,8 +74,6 @@ eng::Scene* GameScene::scene(int level) {
 GameScene* GameScene::create() {
     return screen::initAndAutorelease(new (std::nothrow) GameScene());
 }
-
-GameScene::~GameScene() { objects.clear(); }
 
 bool GameScene::init() {
     if (!eng::Layer::init()) return false;
@@ -105,14 +97,13 @@ bool GameScene::init() {
     initGameObjects();
     initHUD();
     initBackground();
-    initSoundEffects();
     scheduleUpdate();
     return true;
 }
 
 void GameScene::initVariables() {
     srand48(static_cast<long>(eng::Director::getInstance()->getCurrentTimeSeconds()));
-    clawState = 0;
+    clawState = kSwinging;
     stepCount = 0;
     stepAccumulator = 0;
     clawLocked = levelStarted = paused = levelFinished = false;
@@ -172,13 +163,14 @@ void GameScene::initGameObjects() {
         {"popup_pause_exit_btn_on.png", -150, &GameScene::quitGameFalse},
     };
     for (const PauseButton& b : buttons) {
-        CustomMenuItemSprite* item = frameButton(b.frameName, this, b.callback);
+        CustomMenuItemSprite* item = CustomMenuItemSprite::createWithFrameName(b.frameName, this, b.callback);
         item->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         item->setPosition(w / 2, h / 2 + b.dy);
         pauseMenu->addChild(item);
     }
 
-    CustomMenuItemSprite* pauseButton = frameButton("pause_btn.png", this, &GameScene::menuPauseCallback);
+    CustomMenuItemSprite* pauseButton =
+        CustomMenuItemSprite::createWithFrameName("pause_btn.png", this, &GameScene::menuPauseCallback);
     const eng::Size size = pauseButton->getContentSize();
     const float margin = (130 - size.height) / 2;
     pauseButton->setPosition(visibleOrigin.x + visibleSize.width - margin - size.width / 2 + 10,
@@ -216,9 +208,6 @@ const char* GameScene::backgroundFileForLevel(int level) {
     return "background/game_bg_4.png";
 }
 
-// Effects are played straight from their files; nothing to preload.
-void GameScene::initSoundEffects() {}
-
 eng::Vec2 GameScene::placeObject(int level, float posX, float posY) {
     switch (level) {
         case 20: case 21: case 22: case 29: case 32: case 34: case 40: case 41:
@@ -255,8 +244,9 @@ bool GameScene::loadMapData(const char* path) {
     const eng::ValueMap* settingsMap = readDictionary(root, "settings", path);
     const eng::ValueMap* objectsMap = readDictionary(root, "objects", path);
     if (!settingsMap || !objectsMap) return false;
-    const eng::ValueMap settings = *settingsMap;
-    const eng::ValueMap objectList = *objectsMap;
+    // Both point into `parsed`, which lives until the end of this function.
+    const eng::ValueMap& settings = *settingsMap;
+    const eng::ValueMap& objectList = *objectsMap;
 
     // Every rule of the level is needed to judge it fairly: a level with a
     // broken rule is refused as a whole rather than played with made-up targets.

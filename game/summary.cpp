@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/GameFont.h"
 #include "app/GlobalConfig.h"
 #include "app/SettingsKeys.h"
 #include "engine/actions/ActionInterval.h"
@@ -19,10 +20,7 @@
 
 namespace {
 
-constexpr const char* kDialogFont = "fonts/UTM Colossalis.ttf";
 constexpr eng::Color3B kYellow{255, 255, 0};
-// Yellow alone is hard to read on the dialogs' light card: a dark rim keeps it legible.
-constexpr eng::Color4B kYellowRim{92, 52, 18, 255};
 constexpr int kBonusPerStar = 500;
 constexpr int kLastLevel = 48;
 // The dimmer sits just under the dialog frame inside the summary layer.
@@ -31,12 +29,12 @@ constexpr int kFrameZ = 21;
 
 eng::Label* dialogLabel(const std::string& text, float size, const eng::Vec2& anchor, const eng::Vec2& position,
                         bool yellow) {
-    eng::Label* label = eng::Label::createWithSystemFont(text, kDialogFont, size);
+    eng::Label* label = eng::Label::createWithSystemFont(text, kGameFont, size);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     if (yellow) {
         label->setColor(kYellow);
-        label->enableOutline(kYellowRim, 2);
+        label->enableOutline(GameScene::kTextRim, 2);
     }
     return label;
 }
@@ -45,11 +43,6 @@ std::string formatInt(const char* format, int value) {
     char text[64];
     std::snprintf(text, sizeof text, format, value);
     return text;
-}
-
-CustomMenuItemSprite* dialogButton(const char* frame, GameScene* scene, void (GameScene::*callback)(eng::Ref*)) {
-    return CustomMenuItemSprite::create(eng::Sprite::createWithSpriteFrameName(frame),
-                                        eng::Sprite::createWithSpriteFrameName(frame), scene, callback);
 }
 
 void replaceWith(eng::Scene* next) { eng::Director::getInstance()->replaceScene(next); }
@@ -154,12 +147,14 @@ void GameScene::showSummaryDialog(bool won) {
             frame->addChild(empty, 1);
         }
 
-        CustomMenuItemSprite* next = dialogButton("popup_next_btn.png", this, &GameScene::goToShopScene);
+        CustomMenuItemSprite* next =
+            CustomMenuItemSprite::createWithFrameName("popup_next_btn.png", this, &GameScene::goToShopScene);
         next->setPosition(w / 2 + 175, h / 2 - 160);
-        CustomMenuItemSprite* exit = dialogButton("exit.png", this, &GameScene::quitGame);
+        CustomMenuItemSprite* exit = CustomMenuItemSprite::createWithFrameName("exit.png", this, &GameScene::quitGame);
         exit->setAnchorPoint(eng::Vec2(1, 1));
         exit->setPosition(w + 30, h - 60);
-        CustomMenuItemSprite* again = dialogButton("popup_replay_btn.png", this, &GameScene::replay);
+        CustomMenuItemSprite* again =
+            CustomMenuItemSprite::createWithFrameName("popup_replay_btn.png", this, &GameScene::replay);
         again->setPosition(w / 2 + 175, h / 2 - 65);
 
         eng::Sprite* panel = eng::Sprite::createWithSpriteFrameName("diemcompleted.png");
@@ -217,7 +212,8 @@ void GameScene::showSummaryDialog(bool won) {
     const float w = frame->getContentSize().width;
     const float h = frame->getContentSize().height;
 
-    CustomMenuItemSprite* again = dialogButton("popup_replay_btn.png", this, &GameScene::menuReplayCallback);
+    CustomMenuItemSprite* again =
+        CustomMenuItemSprite::createWithFrameName("popup_replay_btn.png", this, &GameScene::menuReplayCallback);
     again->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     again->setPosition(w / 2 + 175, h / 2 - 152);
 
@@ -227,14 +223,12 @@ void GameScene::showSummaryDialog(bool won) {
     frame->addChild(dialogLabel(formatInt("Get %d gold", targetScore1), 30, eng::Vec2(0, 0.5f), targetAt, true), 1);
 
     if (mode == 1 && targetItemKinds > 0) {
-        static const char* const kIconFrames[4] = {"ic_target_item_1.png", "ic_target_item_2.png",
-                                                   "ic_target_item_3.png", "ic_target_item_4.png"};
         const int counts[4] = {itemCount1, itemCount2, itemCount3, itemCount4};
         const int targets[4] = {targetItem1, targetItem2, targetItem3, targetItem4};
         float x = 37;
         for (int k = 0; k < 4; ++k) {
             if (targets[k] <= 0) continue;
-            eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(kIconFrames[k]);
+            eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(kTargetItemIconFrames[k]);
             icon->setPosition(x + 100, h / 2 - 113);
             icon->setScale(1.2f);
             frame->addChild(icon);
@@ -250,7 +244,7 @@ void GameScene::showSummaryDialog(bool won) {
                                 false),
                     1);
 
-    CustomMenuItemSprite* exit = dialogButton("exit.png", this, &GameScene::gameOver);
+    CustomMenuItemSprite* exit = CustomMenuItemSprite::createWithFrameName("exit.png", this, &GameScene::gameOver);
     exit->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     exit->setPosition(w / 2 + 175, h / 2 - 63);
     menu->addChild(exit);

@@ -61,7 +61,6 @@ const ObjectTypeInfo* BaseObject::typeInfo(int type) {
 
 bool BaseObject::isExplosive(int type) { return isValidType(type) && kCatalogue[type].explosive; }
 bool BaseObject::isCreature(int type) { return isValidType(type) && kCatalogue[type].creature; }
-bool BaseObject::isFish(int type) { return type >= Fish && type <= FishDiamond4; }
 bool BaseObject::isLucky(int type) { return isValidType(type) && kCatalogue[type].lucky; }
 int BaseObject::itemKind(int type) { return isValidType(type) ? kCatalogue[type].itemKind : 0; }
 BookKind BaseObject::bookKind(int type) {

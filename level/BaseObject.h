@@ -75,7 +75,6 @@ public:
     static const ObjectTypeInfo* typeInfo(int type);
     static bool isExplosive(int type);   // 15, 20, 24, 28
     static bool isCreature(int type);    // 14..19, 27..32, 34
-    static bool isFish(int type);        // 27..32
     static bool isLucky(int type);       // 13, 26
     static int itemKind(int type);       // 1..4, or 0
     static BookKind bookKind(int type);  // type 0 has none

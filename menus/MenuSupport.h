@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "app/GameFont.h"
 #include "engine/base/Types.h"
 
 namespace eng {
@@ -13,7 +14,7 @@ class CustomMenuItemSprite;
 // Small pieces the three menu screens share.
 namespace menus {
 
-constexpr const char* kFont = "fonts/UTM Colossalis.ttf";
+constexpr const char* kFont = kGameFont;
 constexpr const char* kClickSound = "sound/click.wav";
 constexpr const char* kStartSound = "sound/start_game.wav";
 

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/actions/ActionInterval.h"
+#include "engine/render/Sprite.h"
 
 namespace {
 
@@ -67,6 +68,12 @@ CustomMenuItemSprite* CustomMenuItemSprite::create(eng::Node* normal, eng::Node*
     return item;
 }
 
+CustomMenuItemSprite* CustomMenuItemSprite::createWithFrameName(const std::string& frame,
+                                                               const eng::MenuItem::Callback& callback) {
+    return create(eng::Sprite::createWithSpriteFrameName(frame), eng::Sprite::createWithSpriteFrameName(frame),
+                  nullptr, callback);
+}
+
 bool CustomMenuItemSprite::initWithNormalSprite(eng::Node* normal, eng::Node* selected,
                                                 eng::Node* disabled,
                                                 const eng::MenuItem::Callback& callback) {
@@ -74,7 +81,6 @@ bool CustomMenuItemSprite::initWithNormalSprite(eng::Node* normal, eng::Node* se
     setNormalImage(normal);
     setSelectedImage(selected);
     setDisabledImage(disabled);
-    if (normalImage_) eng::Node::setContentSize(normalImage_->getContentSize());
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
     baseScale = eng::Vec2(1, 1);

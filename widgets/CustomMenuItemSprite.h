@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "engine/ui/MenuItem.h"
 
 // The game's button: a sprite menu item that pops up while pressed (to 1.2x and
@@ -26,6 +28,14 @@ public:
     static CustomMenuItemSprite* create(eng::Node* normal, eng::Node* selected, eng::Node* disabled,
                                         T* target, Selector<T> selector) {
         return create(normal, selected, disabled, bind(target, selector));
+    }
+    // Normal and selected images are two sprites of the same frame.
+    static CustomMenuItemSprite* createWithFrameName(const std::string& frame,
+                                                     const eng::MenuItem::Callback& callback);
+    template <class T>
+    static CustomMenuItemSprite* createWithFrameName(const std::string& frame, T* target,
+                                                     Selector<T> selector) {
+        return createWithFrameName(frame, bind(target, selector));
     }
 
     bool initWithNormalSprite(eng::Node* normal, eng::Node* selected, eng::Node* disabled,
