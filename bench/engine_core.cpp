@@ -6,8 +6,6 @@
 // render benchmark's business.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "bench/AllocationCounter.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/ActionTiming.h"
+#include "engine/base/Timing.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -32,7 +32,6 @@ bool ActionInterval::initWithDuration(float durationSeconds) {
     durationSeconds_ = durationSeconds;
     elapsed_ = 0;
     overshoot_ = 0;
-    firstTick_ = true;
     done_ = false;
     return true;
 }
@@ -43,7 +42,6 @@ void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     elapsed_ = 0;
     overshoot_ = 0;
-    firstTick_ = true;
     done_ = false;
 }
 
@@ -54,7 +52,6 @@ float ActionInterval::progress() const {
 
 void ActionInterval::step(float dt) {
     if (done_) return;
-    firstTick_ = false;
     elapsed_ += std::max(dt, 0.0f);
     if (timing::reached(elapsed_, durationSeconds_)) {
         done_ = true;

@@ -60,12 +60,16 @@ public:
     ActionInterval* clone() const override = 0;
 
 protected:
+    friend class ActionEase;
+    // Composites that only move forward through step() and ignore update(t)
+    // (sequence, spawn, repeat, repeat-forever) say so; an ease steps them to
+    // the eased time instead of handing them t.
+    virtual bool isStepOnly() const { return false; }
     // Fraction of the duration that elapsed_ stands for, 1 once done.
     float progress() const;
     // Summed in double so that sixty 1/60 s steps make exactly one second.
     double elapsed_ = 0;
     float overshoot_ = 0;
-    bool firstTick_ = true;
     bool done_ = false;
 };
 
@@ -93,6 +97,7 @@ public:
 
 protected:
     ~RepeatForever() override;
+    bool isStepOnly() const override { return true; }
     ActionInterval* inner_ = nullptr;
 };
 

@@ -216,7 +216,6 @@ void Sequence::startWithTarget(Node* target) {
 void Sequence::step(float dt) {
     if (done_ || !target_) return;
     Node* target = target_;
-    firstTick_ = false;
     float left = std::max(dt, 0.0f);
     elapsed_ += left;
     while (current_ < actions_.size()) {
@@ -281,7 +280,6 @@ void Spawn::startWithTarget(Node* target) {
 
 void Spawn::step(float dt) {
     if (done_ || !target_) return;
-    firstTick_ = false;
     float given = std::max(dt, 0.0f);
     elapsed_ += given;
     bool all = true;
@@ -342,7 +340,6 @@ void Repeat::startWithTarget(Node* target) {
 void Repeat::step(float dt) {
     if (done_ || !target_) return;
     Node* target = target_;
-    firstTick_ = false;
     float left = std::max(dt, 0.0f);
     elapsed_ += left;
     if (times_ == 0) {
@@ -389,8 +386,7 @@ ActionEase::~ActionEase() {
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     inner_->startWithTarget(target);
-    stepInner_ = dynamic_cast<Sequence*>(inner_) || dynamic_cast<Spawn*>(inner_) || dynamic_cast<Repeat*>(inner_) ||
-                 dynamic_cast<RepeatForever*>(inner_);
+    stepInner_ = inner_->isStepOnly();
     innerSeconds_ = 0;
 }
 
@@ -414,30 +410,27 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate) {
-    auto* e = new EaseIn();
+template <class E, class P>
+E* ActionEase::createEase(const char* name, ActionInterval* action, P E::*parameter, P value) {
+    auto* e = new E();
     if (!e->initWithAction(action)) {
-        log("EaseIn::create: null action");
+        log("%s::create: null action", name);
         e->release();
         return nullptr;
     }
-    e->rate_ = rate;
+    e->*parameter = value;
     e->autorelease();
     return e;
+}
+
+EaseIn* EaseIn::create(ActionInterval* action, float rate) {
+    return createEase("EaseIn", action, &EaseIn::rate_, rate);
 }
 EaseIn* EaseIn::clone() const { return create(inner_->clone(), rate_); }
 void EaseIn::update(float t) { applyEased(t <= 0 ? 0 : t >= 1 ? 1 : std::pow(t, rate_)); }
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
-    auto* e = new EaseOut();
-    if (!e->initWithAction(action)) {
-        log("EaseOut::create: null action");
-        e->release();
-        return nullptr;
-    }
-    e->rate_ = rate;
-    e->autorelease();
-    return e;
+    return createEase("EaseOut", action, &EaseOut::rate_, rate);
 }
 EaseOut* EaseOut::clone() const { return create(inner_->clone(), rate_); }
 void EaseOut::update(float t) {
@@ -445,15 +438,7 @@ void EaseOut::update(float t) {
 }
 
 EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period) {
-    auto* e = new EaseElasticOut();
-    if (!e->initWithAction(action)) {
-        log("EaseElasticOut::create: null action");
-        e->release();
-        return nullptr;
-    }
-    e->period_ = period > 0 ? period : 0.3f;
-    e->autorelease();
-    return e;
+    return createEase("EaseElasticOut", action, &EaseElasticOut::period_, period > 0 ? period : 0.3f);
 }
 EaseElasticOut* EaseElasticOut::clone() const { return create(inner_->clone(), period_); }
 void EaseElasticOut::update(float t) {

@@ -129,6 +129,7 @@ public:
     void stop() override;
 
 protected:
+    bool isStepOnly() const override { return true; }
     ~Sequence() override;
     std::vector<FiniteTimeAction*> actions_;
     size_t current_ = 0;
@@ -153,6 +154,7 @@ public:
     void stop() override;
 
 protected:
+    bool isStepOnly() const override { return true; }
     ~Spawn() override;
     std::vector<FiniteTimeAction*> actions_;
     std::vector<bool> finished_;
@@ -169,6 +171,7 @@ public:
     void stop() override;
 
 protected:
+    bool isStepOnly() const override { return true; }
     ~Repeat() override;
     FiniteTimeAction* inner_ = nullptr;
     unsigned times_ = 1, total_ = 0;
@@ -185,6 +188,10 @@ public:
 protected:
     bool initWithAction(ActionInterval* action);
     ~ActionEase() override;
+    // The create() of every ease: wraps `action` and sets the ease's one
+    // parameter; a null action is logged under `name` and gives nullptr.
+    template <class E, class P>
+    static E* createEase(const char* name, ActionInterval* action, P E::*parameter, P value);
     // Hands the eased progress to the inner action. Leaf actions take it as
     // their t; composites (sequence, spawn, repeat), which only step forward,
     // are stepped to the eased time instead (a curve's dips below its

@@ -255,8 +255,6 @@ void Director::serve(const SceneCommand& command) {
 }
 
 void Director::setNextScene(Scene* incoming, Scene* outgoing, bool cleanupOutgoing) {
-    sendCleanupToScene_ = cleanupOutgoing;
-    nextScene_ = nullptr;
     if (auto* transition = dynamic_cast<TransitionScene*>(incoming)) {
         if (outgoing) outgoing->retain();
         if (transition->outScene_) transition->outScene_->release();

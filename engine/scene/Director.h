@@ -56,7 +56,6 @@ public:
     // Both reflect the commands served so far (not those still queued).
     Scene* getRunningScene() const { return runningScene_; }
     size_t getSceneCount() const { return sceneStack_.size(); }
-    bool isSendCleanupToScene() const { return sendCleanupToScene_; }
     // True while a transition scene runs (touches are ignored then).
     bool isInTransition() const;
     // Asks the loop to end after this frame; the front end then quits.
@@ -127,9 +126,7 @@ private:
     Size designSize_{1136, 640};
     ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
     Scene* runningScene_ = nullptr;
-    Scene* nextScene_ = nullptr;
     std::vector<Scene*> sceneStack_;
-    bool sendCleanupToScene_ = false;
     bool ended_ = false;
     double animationInterval_ = 1.0 / 60;
     bool animating_ = true;

@@ -2,10 +2,22 @@
 
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/SolidQuad.h"
 #include "engine/scene/Director.h"
 
 namespace eng {
+
+namespace {
+// Takes a layer's listener out of the dispatcher (if there still is one) and
+// lets go of it; an empty slot is left alone.
+void dropListener(EventListener*& slot) {
+    if (!slot) return;
+    if (Director* d = Director::peekInstance())
+        if (EventDispatcher* ed = d->getEventDispatcher()) ed->removeEventListener(slot);
+    slot->release();
+    slot = nullptr;
+}
+}  // namespace
 
 Layer* Layer::create() {
     Layer* layer = new Layer();
@@ -40,28 +52,20 @@ void Layer::setTouchEnabled(bool enabled) {
     if (touchEnabled_ == enabled) return;
     touchEnabled_ = enabled;
     if (!isRunning()) return;
-    if (enabled) {
+    if (enabled)
         registerListeners();
-    } else if (touchListener_) {
-        if (Director* d = Director::peekInstance())
-            if (EventDispatcher* ed = d->getEventDispatcher()) ed->removeEventListener(touchListener_);
-        touchListener_->release();
-        touchListener_ = nullptr;
-    }
+    else
+        dropListener(touchListener_);
 }
 
 void Layer::setKeyboardEnabled(bool enabled) {
     if (keyboardEnabled_ == enabled) return;
     keyboardEnabled_ = enabled;
     if (!isRunning()) return;
-    if (enabled) {
+    if (enabled)
         registerListeners();
-    } else if (keyboardListener_) {
-        if (Director* d = Director::peekInstance())
-            if (EventDispatcher* ed = d->getEventDispatcher()) ed->removeEventListener(keyboardListener_);
-        keyboardListener_->release();
-        keyboardListener_ = nullptr;
-    }
+    else
+        dropListener(keyboardListener_);
 }
 
 void Layer::registerListeners() {
@@ -89,14 +93,8 @@ void Layer::registerListeners() {
 }
 
 void Layer::unregisterListeners() {
-    EventDispatcher* dispatcher = nullptr;
-    if (Director* d = Director::peekInstance()) dispatcher = d->getEventDispatcher();
-    for (EventListener** slot : {&touchListener_, &keyboardListener_}) {
-        if (!*slot) continue;
-        if (dispatcher) dispatcher->removeEventListener(*slot);
-        (*slot)->release();
-        *slot = nullptr;
-    }
+    dropListener(touchListener_);
+    dropListener(keyboardListener_);
 }
 
 bool Layer::onTouchBegan(Touch*, Event*) { return false; }
@@ -143,14 +141,7 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& worldTransform)
     const Size& size = getContentSize();
     uint8_t alpha = getDisplayedOpacity();
     if (alpha == 0 || size.width <= 0 || size.height <= 0) return;
-    Color3B rgb = getDisplayedColor();
-    const Vec2 local[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
-    Vertex corners[4];
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p = worldTransform.apply(local[i]);
-        corners[i] = Vertex{p.x, p.y, rgb.r, rgb.g, rgb.b, alpha, 0, 0};
-    }
-    renderer.addQuad(nullptr, BlendMode::ALPHA, corners);
+    addSolidQuad(renderer, worldTransform, size, getDisplayedColor(), alpha);
 }
 
 }  // namespace eng

@@ -121,7 +121,6 @@ bool Node::isEffectivelyVisible() const {
 
 void Node::setOpacity(uint8_t opacity) {
     opacity_ = opacity;
-    updateDisplayedColorAndOpacity();
 }
 
 uint8_t Node::getDisplayedOpacity() const {
@@ -132,7 +131,6 @@ uint8_t Node::getDisplayedOpacity() const {
 
 void Node::setColor(const Color3B& color) {
     color_ = color;
-    updateDisplayedColorAndOpacity();
 }
 
 Color3B Node::getDisplayedColor() const {
@@ -177,7 +175,6 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
         // The child may have been removed again by its own onEnter.
         if (transitionFinished_ && child->parent_ == this && running_) child->onEnterTransitionDidFinish();
     }
-    updateDisplayedColorAndOpacity();
 }
 
 void Node::insertChild(Node* child, int z) {
@@ -200,15 +197,14 @@ size_t Node::indexOfChild(const Node* child) const {
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (!child) return;
-    size_t index = indexOfChild(child);
-    if (index == children_.size()) {
+    if (indexOfChild(child) == children_.size()) {
         log("Node::removeChild: the node is not a child; ignored");
         return;
     }
-    detachChild(child, index, cleanup);
+    detachChild(child, cleanup);
 }
 
-void Node::detachChild(Node* child, size_t /*index*/, bool cleanup) {
+void Node::detachChild(Node* child, bool cleanup) {
     RefPtr<Node> keep(child);
     if (running_ && child->running_) {
         child->onExitTransitionDidStart();

@@ -156,18 +156,13 @@ public:
     // Draws this node alone; worldTransform maps its content space to the world.
     virtual void draw(Renderer& renderer, const AffineTransform& worldTransform);
 
-    // Sets by the color/opacity cascade; nodes with cached vertex colours override.
-    virtual void updateDisplayedColorAndOpacity() {}
-
 protected:
     Node();
     ~Node() override;
     void markTransformDirty();
-    // Insertion counter used as the tie-breaker of equal z-orders.
-    unsigned orderOfArrival() const { return orderOfArrival_; }
 
 private:
-    void detachChild(Node* child, size_t index, bool cleanup);
+    void detachChild(Node* child, bool cleanup);
     void insertChild(Node* child, int z);
     size_t indexOfChild(const Node* child) const;
 
@@ -183,7 +178,7 @@ private:
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
     int localZOrder_ = 0;
-    unsigned orderOfArrival_ = 0;
+    unsigned orderOfArrival_ = 0;  // insertion counter, the tie-breaker of equal z-orders
     int tag_ = kInvalidTag;
     std::string name_;
     Node* parent_ = nullptr;

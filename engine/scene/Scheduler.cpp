@@ -2,18 +2,12 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "engine/base/Log.h"
+#include "engine/base/Timing.h"
 
 namespace eng {
-
-namespace {
-// Relative slack on "has the interval passed": float frame times summed over a
-// second land a few ulps short of the exact value.
-constexpr double kTimeSlack = 1e-6;
-
-bool reached(double elapsed, double target) { return elapsed >= target * (1 - kTimeSlack); }
-}  // namespace
 
 struct Scheduler::Impl {
     // One per target that ever had an entry; entries point at it so a pause is
@@ -74,18 +68,12 @@ struct Scheduler::Impl {
 
     // A dead entry lets go of its target's state at once, so the state can be
     // erased while dead entries still wait for compaction.
-    void kill(UpdateEntry& e) {
+    template <class Entry>
+    void kill(Entry& e) {
         if (e.dead) return;
         e.dead = true;
         if (e.state) --e.state->entries;
         e.state = nullptr;
-        needsCompaction = true;
-    }
-    void kill(Timer& t) {
-        if (t.dead) return;
-        t.dead = true;
-        if (t.state) --t.state->entries;
-        t.state = nullptr;
         needsCompaction = true;
     }
 
@@ -116,6 +104,11 @@ struct Scheduler::Impl {
     void forEachTimer(F&& f) {
         for (Timer& t : timers) f(t);
         for (Timer& t : pendingTimers) f(t);
+    }
+    template <class F>
+    void forEachTimer(F&& f) const {
+        for (const Timer& t : timers) f(t);
+        for (const Timer& t : pendingTimers) f(t);
     }
 };
 
@@ -208,11 +201,10 @@ void Scheduler::unscheduleAll() {
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
-    for (const Impl::Timer& t : impl_->timers)
-        if (!t.dead && t.target == target && t.key == key) return true;
-    for (const Impl::Timer& t : impl_->pendingTimers)
-        if (!t.dead && t.target == target && t.key == key) return true;
-    return false;
+    bool found = false;
+    std::as_const(*impl_).forEachTimer(
+        [&](const Impl::Timer& t) { found = found || (!t.dead && t.target == target && t.key == key); });
+    return found;
 }
 
 void Scheduler::pauseTarget(Ref* target) {
@@ -262,7 +254,7 @@ void Scheduler::update(float dtIn) {
             if (t.dead || !t.state || t.state->paused) break;
             float passed;
             if (t.useDelay) {
-                if (!reached(t.elapsed, t.delaySeconds)) break;
+                if (!timing::reached(t.elapsed, t.delaySeconds)) break;
                 passed = static_cast<float>(t.elapsed);
                 t.elapsed = std::max(0.0, t.elapsed - t.delaySeconds);
                 t.useDelay = false;
@@ -270,7 +262,7 @@ void Scheduler::update(float dtIn) {
                 passed = dt;
                 t.elapsed = 0;
             } else {
-                if (!reached(t.elapsed, t.intervalSeconds)) break;
+                if (!timing::reached(t.elapsed, t.intervalSeconds)) break;
                 passed = static_cast<float>(t.intervalSeconds);
                 t.elapsed = std::max(0.0, t.elapsed - t.intervalSeconds);
             }

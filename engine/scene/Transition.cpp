@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/ActionTiming.h"
 #include "engine/base/Log.h"
-#include "engine/render/Renderer.h"
+#include "engine/base/Timing.h"
+#include "engine/render/SolidQuad.h"
 #include "engine/scene/Director.h"
 
 namespace eng {
@@ -61,10 +61,6 @@ void TransitionScene::onEnter() {
         0, kTickKey);
 }
 
-void TransitionScene::onExit() { Scene::onExit(); }
-
-void TransitionScene::cleanup() { Scene::cleanup(); }
-
 void TransitionScene::finish() {
     if (finished_) return;
     finished_ = true;
@@ -112,14 +108,7 @@ void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTran
     if (shown) shown->visit(renderer, parentTransform);
     auto alpha = static_cast<uint8_t>(std::lround(std::clamp(veil, 0.0f, 1.0f) * 255));
     if (alpha == 0) return;
-    Size size = getContentSize();
-    const Vec2 local[4] = {{0, 0}, {size.width, 0}, {0, size.height}, {size.width, size.height}};
-    Vertex corners[4];
-    for (int i = 0; i < 4; ++i) {
-        Vec2 p2 = parentTransform.apply(local[i]);
-        corners[i] = Vertex{p2.x, p2.y, color_.r, color_.g, color_.b, alpha, 0, 0};
-    }
-    renderer.addQuad(nullptr, BlendMode::ALPHA, corners);
+    addSolidQuad(renderer, parentTransform, getContentSize(), color_, alpha);
 }
 
 // --- flip around the vertical axis

@@ -13,8 +13,6 @@ public:
     Scene* getInScene() const { return inScene_; }
     float getDuration() const { return durationSeconds_; }
     void onEnter() override;
-    void onExit() override;
-    void cleanup() override;
     void visit(Renderer& renderer, const AffineTransform& parentTransform) override;
 
 protected:
@@ -50,7 +48,6 @@ public:
 protected:
     void startAnimation() override;
     Color3B color_;
-    float elapsed_ = 0;
 };
 
 // Flips the outgoing scene away around the vertical axis, then the incoming one

@@ -38,10 +38,6 @@ bool Menu::initWithArray(const std::vector<MenuItem*>& items) {
     return true;
 }
 
-void Menu::addChild(Node* child) { Layer::addChild(child); }
-void Menu::addChild(Node* child, int localZOrder) { Layer::addChild(child, localZOrder); }
-void Menu::addChild(Node* child, int localZOrder, int tag) { Layer::addChild(child, localZOrder, tag); }
-
 void Menu::removeChild(Node* child, bool cleanup) {
     // A held item that goes away is dropped, never activated.
     if (child && child == selectedItem_) {
@@ -73,8 +69,6 @@ void Menu::alignItemsHorizontally(float padding) {
         x += w + padding;
     }
 }
-
-void Menu::onEnter() { Layer::onEnter(); }
 
 void Menu::onExit() {
     if (state_ == State::TRACKING) {

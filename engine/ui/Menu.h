@@ -28,14 +28,10 @@ public:
 
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool isEnabled() const { return enabled_; }
-    void addChild(Node* child) override;
-    void addChild(Node* child, int localZOrder) override;
-    void addChild(Node* child, int localZOrder, int tag) override;
     void removeChild(Node* child, bool cleanup = true) override;
     void alignItemsVertically(float padding = 5);
     void alignItemsHorizontally(float padding = 5);
 
-    void onEnter() override;
     void onExit() override;
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;

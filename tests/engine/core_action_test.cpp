@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
+#include "tests/support/NodeFixture.h"
 
 using namespace eng;
 
@@ -23,30 +24,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class ActionTest : public ::testing::Test {
+class ActionTest : public test::NodeFixture {
 public:
-    void SetUp() override {
-        scene = Scene::create();
-        h.run(scene);
-        node = Node::create();
-        scene->addChild(node);
-    }
-    // Steps frames, numbering them from 1 so call-backs can record when they fired.
-    void stepFrames(int count, float dt) {
-        for (int i = 0; i < count; ++i) {
-            ++frame;
-            h.step(1, dt);
-        }
-    }
     CallFunc* mark(const std::string& name) {
-        return CallFunc::create([this, name] { fired.push_back(name + "@" + std::to_string(frame)); });
+        return CallFunc::create([this, name] { note(name); });
     }
-
-    test::Harness h;
-    Scene* scene = nullptr;
-    Node* node = nullptr;
-    int frame = 0;
-    std::vector<std::string> fired;
 };
 
 struct TimingCase {

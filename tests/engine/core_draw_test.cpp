@@ -2,8 +2,9 @@
 // transitions, read back from the headless renderer.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
@@ -44,8 +45,9 @@ protected:
     }
     void snap(const std::string& name) {
         std::string dir = std::string(CQ_BINARY_DIR) + "/screenshots/";
-        std::string cmd = "mkdir -p '" + dir + "'";
-        if (std::system(cmd.c_str()) != 0) return;
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (ec) return;
         ASSERT_TRUE(h.screenshot(dir + name + ".png"));
     }
     test::Harness h{withRenderer()};

@@ -10,6 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
 #include "tests/support/Harness.h"
+#include "tests/support/NodeFixture.h"
 
 using namespace eng;
 
@@ -17,29 +18,12 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60;
 
-class SchedulerTest : public ::testing::Test {
+class SchedulerTest : public test::NodeFixture {
 protected:
-    void SetUp() override {
-        scene = Scene::create();
-        h.run(scene);
-        node = Node::create();
-        scene->addChild(node);
-    }
-    void frames(int count, float dt = kFrame) {
-        for (int i = 0; i < count; ++i) {
-            ++frame;
-            h.step(1, dt);
-        }
-    }
+    void frames(int count, float dt = kFrame) { stepFrames(count, dt); }
     Node::TimerCallback record(const std::string& name) {
-        return [this, name](float) { fired.push_back(name + "@" + std::to_string(frame)); };
+        return [this, name](float) { note(name); };
     }
-
-    test::Harness h;
-    Scene* scene = nullptr;
-    Node* node = nullptr;
-    int frame = 0;
-    std::vector<std::string> fired;
 };
 
 TEST_F(SchedulerTest, TimersFireOnTheirSchedule) {
