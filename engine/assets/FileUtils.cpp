@@ -24,7 +24,9 @@ bool isRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
-bool readWholeFile(const std::string& path, std::string& out) {
+}  // namespace
+
+bool FileUtils::readWholeFile(const std::string& path, std::string& out) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     out.clear();
@@ -35,6 +37,8 @@ bool readWholeFile(const std::string& path, std::string& out) {
     std::fclose(f);
     return ok;
 }
+
+namespace {
 
 std::string defaultWritablePath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -81,8 +85,8 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {
-    std::string full = fullPathForFilename(name);
-    return !full.empty() && isRegularFile(full);
+    // A relative name is only ever resolved to a regular file.
+    return isAbsolutePath(name) ? isRegularFile(name) : !fullPathForFilename(name).empty();
 }
 
 std::string FileUtils::getStringFromFile(const std::string& name) const {
@@ -151,7 +155,7 @@ Value readPlistFile(const FileUtils& files, const std::string& name, Value::Type
         return {};
     }
     std::string text;
-    if (!readWholeFile(full, text)) {
+    if (!FileUtils::readWholeFile(full, text)) {
         log("Property list %s could not be read", full.c_str());
         return {};
     }

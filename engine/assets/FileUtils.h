@@ -22,6 +22,9 @@ public:
     bool isFileExist(const std::string& name) const;
     bool isAbsolutePath(const std::string& path) const;
     std::string getStringFromFile(const std::string& name) const;
+    // The bytes of the file at `path` as given (no search path, no log line);
+    // false when it cannot be opened or read.
+    static bool readWholeFile(const std::string& path, std::string& out);
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
     bool writeDataToFile(const std::vector<unsigned char>& data, const std::string& fullPath) const;
     bool writeStringToFile(const std::string& text, const std::string& fullPath) const;

@@ -57,12 +57,7 @@ bool Image::initWithImageFile(const std::string& path) {
         return false;
     }
     std::string bytes;
-    std::FILE* f = std::fopen(full.c_str(), "rb");
-    if (!f) return false;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
-    std::fclose(f);
+    if (!FileUtils::readWholeFile(full, bytes)) return false;
     return initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 

@@ -136,7 +136,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         log("Sprite sheet %s not found", plist.c_str());
         return false;
     }
-    if (loadedFiles_.count(full)) return true;
+    if (framesOfFile_.count(full)) return true;
     ValueMap dict = files->getValueMapFromFile(full);
     if (dict.empty()) return false;  // already logged with the reason
     const ValueMap& frames = field(dict, "frames").asValueMap();
@@ -157,11 +157,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         std::string texturePath;
         if (!textureName.empty()) {
             texturePath = directoryOf(full) + textureName;
-            if (!files->isFileExist(texturePath)) texturePath = files->fullPathForFilename(textureName);
+            if (!files->isFileExist(texturePath)) {
+                texturePath = files->fullPathForFilename(textureName);
+                if (!texturePath.empty() && !files->isFileExist(texturePath)) texturePath.clear();
+            }
         }
-        if (texturePath.empty() || !files->isFileExist(texturePath)) {
-            texturePath = full.substr(0, full.rfind('.')) + ".png";
-        }
+        if (texturePath.empty()) texturePath = full.substr(0, full.rfind('.')) + ".png";
         texture = TextureCache::getInstance()->addImage(texturePath);
         if (!texture) {
             log("Sprite sheet %s: its texture %s is missing or bad", full.c_str(),
@@ -188,14 +189,13 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         }
     }
     if (skipped) log("Sprite sheet %s: %d frames without a rectangle skipped", full.c_str(), skipped);
-    loadedFiles_.insert(full);
     framesOfFile_[full] = std::move(names);
     return true;
 }
 
 bool SpriteFrameCache::isSpriteFramesWithFileLoaded(const std::string& plist) const {
     std::string full = FileUtils::getInstance()->fullPathForFilename(plist);
-    return !full.empty() && loadedFiles_.count(full) != 0;
+    return !full.empty() && framesOfFile_.count(full) != 0;
 }
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
@@ -246,7 +246,6 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
         for (const auto& n : it->second)
             if (!frames_.count(n)) complete = false;
         if (!complete) {
-            loadedFiles_.erase(it->first);
             it = framesOfFile_.erase(it);
         } else {
             ++it;
@@ -257,7 +256,6 @@ void SpriteFrameCache::removeUnusedSpriteFrames() {
 void SpriteFrameCache::removeSpriteFrames() {
     auto frames = std::move(frames_);
     frames_.clear();
-    loadedFiles_.clear();
     framesOfFile_.clear();
     for (auto& [name, frame] : frames) frame->release();
 }

@@ -1,7 +1,6 @@
 #pragma once
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -33,7 +32,6 @@ private:
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
     std::unordered_map<std::string, SpriteFrame*> frames_;
-    std::unordered_set<std::string> loadedFiles_;
     std::unordered_map<std::string, std::vector<std::string>> framesOfFile_;
 };
 

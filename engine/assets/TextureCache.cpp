@@ -17,12 +17,14 @@ TextureCache* TextureCache::getInstance() {
 Texture2D* TextureCache::addImage(const std::string& fileName) {
     FileUtils* files = FileUtils::getInstance();
     std::string full = files->fullPathForFilename(fileName);
+    if (!full.empty()) {
+        auto it = textures_.find(full);
+        if (it != textures_.end()) return it->second;
+    }
     if (full.empty() || !files->isFileExist(full)) {
         log("Picture %s not found", fileName.c_str());
         return nullptr;
     }
-    auto it = textures_.find(full);
-    if (it != textures_.end()) return it->second;
     Image* image = Image::create();
     image->retain();
     Texture2D* texture = nullptr;

@@ -43,11 +43,7 @@ void AudioEngine::setBackend(std::unique_ptr<AudioBackend> backend) {
 // The device is opened on first use, so a test that installs a recorder first
 // never touches the sound system.
 AudioBackend& AudioEngine::ensureBackend() {
-    if (!backend_) {
-        backend_ = createMixerAudioBackend();
-        backend_->setEffectsVolume(effectsVolume_);
-        backend_->setBackgroundMusicVolume(musicVolume_);
-    }
+    if (!backend_) setBackend(createMixerAudioBackend());
     return *backend_;
 }
 

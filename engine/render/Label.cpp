@@ -297,6 +297,7 @@ void Label::updateContent() {
     else if (vAlign_ == TextVAlignment::BOTTOM) top = h - textHeight;
     SDL_Color fg{textColor_.r, textColor_.g, textColor_.b, textColor_.a};
     SDL_Color outline{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a};
+    TTF_Font* outlined = outlineSize_ > 0 ? openFont(fontPath_, int(std::lround(fontSize_)), outlineSize_) : nullptr;
     for (size_t i = 0; i < lines_.size(); ++i) {
         if (lines_[i].empty()) continue;
         int lineWidth = lineWidths_[i] + 2 * outlineSize_;
@@ -304,9 +305,8 @@ void Label::updateContent() {
         if (hAlign_ == TextHAlignment::CENTER) x = (w - lineWidth) / 2;
         else if (hAlign_ == TextHAlignment::RIGHT) x = w - lineWidth;
         int y = top + int(i) * lineSkip_;
-        if (outlineSize_ > 0) {
-            TTF_Font* outlined = openFont(fontPath_, int(std::lround(fontSize_)), outlineSize_);
-            if (SDL_Surface* s = outlined ? TTF_RenderUTF8_Blended(outlined, lines_[i].c_str(), outline) : nullptr) {
+        if (outlined) {
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended(outlined, lines_[i].c_str(), outline)) {
                 composite(pixels, w, h, s, x, y);
                 SDL_FreeSurface(s);
             }

@@ -10,7 +10,6 @@ void install(SDL_Renderer* renderer);
 // Destroys every native texture made on this renderer (call before
 // SDL_DestroyRenderer). The textures rebuild themselves on a later install.
 void uninstall(SDL_Renderer* renderer);
-SDL_Renderer* current();
 // After a device or target reset: every native texture is rebuilt from its
 // source on next use.
 void deviceReset();

@@ -32,8 +32,6 @@ void uninstall(SDL_Renderer* renderer) {
     if (gRenderer == renderer) gRenderer = nullptr;
 }
 
-SDL_Renderer* current() { return gRenderer; }
-
 void deviceReset() {
     for (Texture2D* t : liveTextures()) t->dropNative(nullptr);
 }

@@ -97,20 +97,6 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
 
 Size Director::getFrameSize() const { return view_ ? view_->getFrameSize() : designSize_; }
 
-namespace {
-struct Viewport {
-    float scaleX, scaleY, offsetX, offsetY;  // window pixel = offset + design * scale
-};
-
-Viewport viewportFor(const Size& frame, const Size& design, ResolutionPolicy policy) {
-    float sx = frame.width > 0 ? frame.width / design.width : 1;
-    float sy = frame.height > 0 ? frame.height / design.height : 1;
-    if (policy == ResolutionPolicy::SHOW_ALL) sx = sy = std::min(sx, sy);
-    if (policy == ResolutionPolicy::NO_BORDER) sx = sy = std::max(sx, sy);
-    return {sx, sy, (frame.width - design.width * sx) / 2, (frame.height - design.height * sy) / 2};
-}
-}  // namespace
-
 Size Director::getVisibleSize() const {
     if (policy_ != ResolutionPolicy::NO_BORDER) return designSize_;
     Size frame = getFrameSize();

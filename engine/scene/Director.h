@@ -5,6 +5,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Viewport.h"
 
 namespace eng {
 
@@ -15,8 +16,6 @@ class GLView;
 class Renderer;
 class Scene;
 class Scheduler;
-
-enum class ResolutionPolicy { EXACT_FIT, SHOW_ALL, NO_BORDER };
 
 // Runs the frame loop and the scene stack. Scene commands (run, replace, push,
 // pop) are queued and served in order at the start of the next mainLoop,

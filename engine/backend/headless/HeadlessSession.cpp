@@ -15,9 +15,7 @@ HeadlessSession::HeadlessSession(int width, int height) {
     view_->retain();
     renderer_ = std::make_unique<Renderer>(view_->getBackend()->getRenderTarget());
     Director* director = Director::getInstance();
-    Size design = director->getWinSize();
-    view_->setDesignResolutionSize(design.width, design.height, ResolutionPolicy::EXACT_FIT);
-    director->setOpenGLView(view_);
+    director->setOpenGLView(view_);  // hands the view the Director's design size and policy
     director->setRenderer(renderer_.get());
 }
 

@@ -19,8 +19,6 @@ public:
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
-    GLView* view() const { return view_; }
-    Renderer& renderer() { return *renderer_; }
     // Draws the current scene now (Director::drawScene), then writes it as PNG.
     bool screenshot(const std::string& pngPath);
     // Draws the current scene now without saving it.

@@ -2,13 +2,11 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Director.h"
 
 namespace eng {
 
@@ -34,21 +32,11 @@ SdlRenderTarget::SdlRenderTarget(SDL_Renderer* renderer) : renderer_(renderer) {
 
 SdlRenderTarget::~SdlRenderTarget() { renderdevice::uninstall(renderer_); }
 
-void SdlRenderTarget::setResolutionPolicy(ResolutionPolicy policy) {
-    policy_ = policy == ResolutionPolicy::SHOW_ALL ? 1 : policy == ResolutionPolicy::NO_BORDER ? 2 : 0;
-}
-
 void SdlRenderTarget::beginFrame(const Color4B& clearColor) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
-    if (designSize_.width > 0 && designSize_.height > 0) {
-        scaleX_ = float(w) / designSize_.width;
-        scaleY_ = float(h) / designSize_.height;
-        if (policy_ == 1) scaleX_ = scaleY_ = std::min(scaleX_, scaleY_);
-        if (policy_ == 2) scaleX_ = scaleY_ = std::max(scaleX_, scaleY_);
-        offsetX_ = (float(w) - designSize_.width * scaleX_) / 2;
-        offsetY_ = (float(h) - designSize_.height * scaleY_) / 2;
-    }
+    if (designSize_.width > 0 && designSize_.height > 0)
+        viewport_ = viewportFor(Size(float(w), float(h)), designSize_, policy_);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     SDL_RenderClear(renderer_);
@@ -67,8 +55,8 @@ void SdlRenderTarget::drawGeometry(Texture2D* texture, BlendMode blend, const Ve
     buffer_.resize(size_t(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
-        buffer_[i] = {offsetX_ + v.x * scaleX_, offsetY_ + (designSize_.height - v.y) * scaleY_, v.r, v.g, v.b, v.a,
-                      v.u, v.v};
+        buffer_[i] = {viewport_.offsetX + v.x * viewport_.scaleX,
+                      viewport_.offsetY + (designSize_.height - v.y) * viewport_.scaleY, v.r, v.g, v.b, v.a, v.u, v.v};
     }
     if (software_ && native) keepTurnedQuadsOffTheCopyPath(vertexCount);
     SDL_RenderGeometry(renderer_, native, reinterpret_cast<const SDL_Vertex*>(buffer_.data()), vertexCount, indices,

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/Viewport.h"
 
 struct SDL_Renderer;
 
@@ -20,9 +21,7 @@ public:
                       const int* indices, int indexCount) override;
     void endFrame() override {}
     void setDesignSize(const Size& designSize) override { designSize_ = designSize; }
-    void setResolutionPolicy(ResolutionPolicy policy) override;
-    const Size& getDesignSize() const { return designSize_; }
-    SDL_Renderer* getNativeRenderer() const { return renderer_; }
+    void setResolutionPolicy(ResolutionPolicy policy) override { policy_ = policy; }
 
 private:
     struct NativeVertex {  // laid out as SDL_Vertex
@@ -34,8 +33,8 @@ private:
     SDL_Renderer* renderer_;
     bool software_ = false;
     Size designSize_{1136, 640};
-    int policy_ = 0;  // 0 stretch, 1 show all, 2 no border (as the Director fits touches)
-    float scaleX_ = 1, scaleY_ = 1, offsetX_ = 0, offsetY_ = 0;
+    ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
+    Viewport viewport_{1, 1, 0, 0};  // the Director maps touches through the same viewport
     std::vector<NativeVertex> buffer_;
 };
 
