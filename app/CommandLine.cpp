@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/DesktopHostMethods.h"
+
 namespace {
 
 constexpr int kLevelCount = 48;
@@ -38,11 +40,6 @@ bool parseFloat(const std::string& text, float& out) {
     if (errno != 0 || end != text.c_str() + text.size() || !std::isfinite(value)) return false;
     out = value;
     return true;
-}
-
-bool isWebUrl(const std::string& url) {
-    return (url.rfind("http://", 0) == 0 && url.size() > 7) ||
-           (url.rfind("https://", 0) == 0 && url.size() > 8);
 }
 
 }  // namespace
@@ -128,7 +125,7 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
             o.hasSeed = true;
             o.seedSeconds = number;
         } else if (flag == "--promo-url") {
-            if (!isWebUrl(value))
+            if (!isBrowserLink(value))
                 return usageError("--promo-url needs an http:// or https:// address, not '" + value + "'");
             o.promoUrl = value;
         } else {

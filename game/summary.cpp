@@ -93,14 +93,7 @@ int GameScene::starsForMoney() const {
     return 1;
 }
 
-void GameScene::showAdmobFullscreen() {
-    GlobalConfig* config = GlobalConfig::getInstance();
-    if (!GlobalConfig::isFullScreenAdDue(config->getCurrentTime(), config->getAdmobLastShow(),
-                                         config->getAdmobDelay()))
-        return;
-    AdvertisementWrapper::showAdmobFullScreen();
-    config->setAdmobLastShow(config->getCurrentTime());
-}
+void GameScene::showAdmobFullscreen() { GlobalConfig::getInstance()->showFullScreenAdIfDue(); }
 
 void GameScene::showSummaryDialog(bool won) {
     const float cx = visibleOrigin.x + visibleSize.width / 2;

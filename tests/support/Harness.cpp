@@ -91,8 +91,6 @@ Harness::~Harness() {
     purgeCaches();
     drainPool();
     session_.reset();
-    eng::Director::destroyInstance();
-    drainPool();
 
     eng::AudioEngine::destroyInstance();
     audio_ = nullptr;

@@ -20,9 +20,12 @@ HeadlessSession::HeadlessSession(int width, int height) {
 }
 
 HeadlessSession::~HeadlessSession() {
-    Director* director = Director::getInstance();
-    if (director->getRenderer() == renderer_.get()) director->setRenderer(nullptr);
-    if (director->getOpenGLView() == view_) director->setOpenGLView(nullptr);
+    // The Director may already be gone (torn down first); making a new one
+    // here only to detach from it would leave a stray Director behind.
+    if (Director* director = Director::peekInstance()) {
+        if (director->getRenderer() == renderer_.get()) director->setRenderer(nullptr);
+        if (director->getOpenGLView() == view_) director->setOpenGLView(nullptr);
+    }
     renderer_.reset();
     view_->release();
 }
