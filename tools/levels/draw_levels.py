@@ -24,19 +24,6 @@ RES = ROOT / "resources"
 sys.path.insert(0, str(ROOT / "tools" / "art"))
 from sheets import data_uri, numbers, png_size  # noqa: E402
 
-FRAMES = {
-    0: "gold_small.png", 1: "gold_small.png", 2: "gold_medium.png", 3: "gold_large.png",
-    4: "gold_super_large.png", 5: "rock_small.png", 6: "rock_medium.png", 7: "rock_large.png",
-    8: "rock_super_large.png", 9: "diamond_1.png", 10: "diamond_2.png", 11: "diamond_3.png",
-    12: "diamond_4.png", 13: "lucky_bag.png", 14: "mouse_1.png", 15: "mouse_bomb_1.png",
-    16: "mouse_diamond_1_1.png", 17: "mouse_diamond_2_1.png", 18: "mouse_diamond_3_1.png",
-    19: "mouse_diamond_4_1.png", 20: "tnt.png", 21: "fish_bone.png", 22: "shoes.png",
-    23: "dinosaur_bone.png", 24: "moldy.png", 25: "bottle.png", 26: "pearl.png", 27: "fish_1.png",
-    28: "fish_bomb_1.png", 29: "fish_diamond_1_1.png", 30: "fish_diamond_2_1.png",
-    31: "fish_diamond_3_1.png", 32: "fish_diamond_4_1.png", 33: "diamond.png",
-    34: "mouse_diamond_1.png",
-}
-SCALES = {0: 0.5, 3: 0.9, 4: 0.9, 7: 0.9, 8: 0.9, 21: 0.8, 22: 0.9, 25: 0.8, 26: 0.7}
 COLOURS = {"gold": "#f2c230", "rock": "#8a8078", "diamond": "#7fd7ff", "lucky": "#d96cc4",
            "creature": "#b0e060", "explosive": "#e03a2a", "junk": "#c8b89a"}
 
