@@ -58,8 +58,9 @@ int starCount(const std::string& star, int limit);
 
 // At most maxBytes of text, cut at a character boundary, with "..." when cut.
 std::string shortened(std::string_view text, size_t maxBytes);
-// The reply as one log line: control bytes shown as \xNN and at most maxBytes
-// of it, so a reply can neither steer the terminal nor flood the log.
+// The reply as one log line: line breaks shown as \n, other control bytes as
+// \xNN, at most maxBytes of it, so a reply can neither steer the terminal nor
+// flood the log.
 std::string forLog(std::string_view text, size_t maxBytes = 2048);
 
 }  // namespace promo

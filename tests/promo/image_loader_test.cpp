@@ -174,8 +174,7 @@ TEST_F(ImageLoaderTest, TheDiskFileGatesTheTextureCache) {
 
 TEST_F(ImageLoaderTest, AReplyForAReplacedSceneCallsNothing) {
     server.setPicture("late.png", promotest::pngBytes(8, 8));
-    server.setMode(promoserver::Mode::SILENT);
-    server.setModeForPictures(true);
+    server.setPictureMode(promoserver::Mode::SILENT);
     GlobalConfig::getInstance()->setSceneTag("TitleScene");
     load(pictureUrl("late.png"));
     ASSERT_TRUE(stepUntil([&] { return server.heldCount() == 1; }));
@@ -200,11 +199,10 @@ TEST_F(ImageLoaderTest, BadDownloadsCallNoFinish) {
         {"huge.png", true, promoserver::Mode::HUGE_BODY, true, {"preload"}},
         {"missing.png", false, promoserver::Mode::NORMAL, true, {"preload"}},
     };
-    server.setModeForPictures(true);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.picture) server.setPicture(c.name, promotest::pngBytes(8, 8));
-        server.setMode(c.mode);
+        server.setPictureMode(c.mode);
         target->calls.clear();
         load(pictureUrl(c.name), c.withFailure);
         ASSERT_TRUE(stepUntil([&] { return pictureRequests(c.name) == 1; }));
@@ -217,8 +215,7 @@ TEST_F(ImageLoaderTest, BadDownloadsCallNoFinish) {
 
 TEST_F(ImageLoaderTest, APendingDownloadKeepsItsTargetUntilTheCompletionHasRun) {
     server.setPicture("held.png", promotest::pngBytes(8, 8));
-    server.setMode(promoserver::Mode::SILENT);
-    server.setModeForPictures(true);
+    server.setPictureMode(promoserver::Mode::SILENT);
     Target::destroyed = 0;
     Target* raw = target.get();
     load(pictureUrl("held.png"));

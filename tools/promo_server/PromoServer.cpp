@@ -131,7 +131,7 @@ PromoServer::Answer PromoServer::answer(const std::string& path, const std::stri
         std::lock_guard<std::mutex> lock(mutex_);
         counts_[path] += 1;
         lastBodies_[path] = body;
-        mode = (!isPicture || options_.modeForPictures) ? options_.mode : Mode::NORMAL;
+        mode = isPicture ? options_.pictureMode : options_.mode;
         slowMs = options_.slowMilliseconds;
     }
     if (mode == Mode::SILENT) {
@@ -170,9 +170,9 @@ void PromoServer::setMode(Mode mode) {
     options_.mode = mode;
 }
 
-void PromoServer::setModeForPictures(bool on) {
+void PromoServer::setPictureMode(Mode mode) {
     std::lock_guard<std::mutex> lock(mutex_);
-    options_.modeForPictures = on;
+    options_.pictureMode = mode;
 }
 
 void PromoServer::setSlowMilliseconds(int ms) {

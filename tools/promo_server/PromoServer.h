@@ -42,8 +42,8 @@ bool parseMode(const std::string& text, Mode& mode);
 struct Options {
     std::string folder;
     int port = 0;                 // 0: any free port (see port())
-    Mode mode = Mode::NORMAL;     // how the two POST paths answer
-    bool modeForPictures = false; // the mode also applies to picture downloads
+    Mode mode = Mode::NORMAL;         // how the two POST paths answer
+    Mode pictureMode = Mode::NORMAL;  // how picture downloads answer
     int slowMilliseconds = 2000;
 };
 
@@ -65,7 +65,7 @@ public:
 
     // Tests change behaviour and content while the server runs.
     void setMode(Mode mode);
-    void setModeForPictures(bool on);
+    void setPictureMode(Mode mode);
     void setSlowMilliseconds(int ms);
     // Replaces the reply of one POST path ("{{base}}" is still filled in).
     void setReply(const std::string& path, const std::string& text);

@@ -45,6 +45,7 @@ int usage(const std::string& message) {
 int main(int argc, char** argv) {
     promoserver::Options options;
     options.folder = CQ_PROMO_SAMPLES;
+    bool picturesToo = false;
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -74,12 +75,13 @@ int main(int argc, char** argv) {
         } else if (flag == "--silent") {
             options.mode = promoserver::Mode::SILENT;
         } else if (flag == "--pictures-too") {
-            options.modeForPictures = true;
+            picturesToo = true;
         } else {
             return usage("unknown option '" + flag + "'");
         }
     }
 
+    if (picturesToo) options.pictureMode = options.mode;
     promoserver::PromoServer server(options);
     if (!server.start()) {
         std::fprintf(stderr, "promo-server: %s\n", server.error().c_str());
