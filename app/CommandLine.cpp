@@ -56,6 +56,7 @@ std::string usageText(const std::string& programName) {
            "  --seed S            start the clock at S seconds (repeatable runs)\n"
            "  --script FILE       timed input: \"<frame> tap|down|move|up X Y\" or \"<frame> back\"\n"
            "  --promo-url URL     base address of the promotion server (http or https)\n"
+           "  --rate-url URL      page the Rate button opens (http or https)\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -106,7 +107,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
         const bool takesValue = flag == "--frames" || flag == "--screenshot" ||
                                 flag == "--level" || flag == "--data-dir" ||
                                 flag == "--resources" || flag == "--seed" ||
-                                flag == "--script" || flag == "--promo-url";
+                                flag == "--script" || flag == "--promo-url" ||
+                                flag == "--rate-url";
         if (!takesValue) return usageError("unknown option '" + args[i] + "'");
         if (!takeValue(value)) return usageError(flag + " needs a value");
 
@@ -128,6 +130,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
             if (!isBrowserLink(value))
                 return usageError("--promo-url needs an http:// or https:// address, not '" + value + "'");
             o.promoUrl = value;
+        } else if (flag == "--rate-url") {
+            if (!isBrowserLink(value))
+                return usageError("--rate-url needs an http:// or https:// address, not '" + value + "'");
+            o.rateUrl = value;
         } else {
             if (value.empty()) return usageError(flag + " needs a non-empty value");
             if (flag == "--screenshot") o.screenshotPath = value;

@@ -20,6 +20,7 @@ struct CommandLineOptions {
     long long seedSeconds = 0;
     std::string scriptPath;
     std::string promoUrl;
+    std::string rateUrl;  // the rating page; empty: "Rate" only logs a line
 
     // Long enough for the loading screen to hand over to the title screen.
     static constexpr int kDefaultHeadlessFrames = 120;
