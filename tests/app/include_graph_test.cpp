@@ -52,6 +52,7 @@ const Rule kRules[] = {
     {"platform", {"engine/", "platform/"}, {}, {}},
     {"game", {}, {"menus/", "promo/"}, {}},
     {"menus", {}, {"game/"}, {}},
+    {"promo", {}, {"game/", "menus/"}, {}},
     // Only the scene table and the application object know the screens.
     {"app", {}, {"game/", "menus/", "promo/"}, {"app/SceneFlow.cpp", "app/AppDelegate.cpp"}},
 };
