@@ -11,6 +11,8 @@
 CQ_FUZZ_TARGET(settings) {
     static const bool quiet = (fuzz::silenceLog(), true);
     (void)quiet;
+    // A store another target left open would be read instead of this file.
+    eng::UserDefault::destroyInstance();
     const std::string dir = fuzz::scratchDir() + "store/";
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
