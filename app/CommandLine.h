@@ -23,6 +23,7 @@ struct CommandLineOptions {
     std::string scriptPath;
     std::string promoUrl;
     std::string rateUrl;  // the rating page; empty: "Rate" only logs a line
+    bool widgetsDemo = false;  // show the reusable widgets instead of the game
 
     // Long enough for the loading screen to hand over to the title screen.
     static constexpr int kDefaultHeadlessFrames = 120;

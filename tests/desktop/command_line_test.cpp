@@ -33,7 +33,7 @@ TEST(CommandLine, EveryFlagWithItsValue) {
         parse({"--headless", "--frames", "30", "--screenshot", "out.png", "--realtime", "--level",
                "48", "--data-dir", "/tmp/saves", "--resources", "/opt/res", "--seed", "0",
                "--script", "in.txt", "--promo-url", "https://promo.example",
-               "--rate-url", "http://rate.example/claw-quarry"});
+               "--rate-url", "http://rate.example/claw-quarry", "--widgets-demo"});
     ASSERT_EQ(r.action, Action::RUN) << r.error;
     const CommandLineOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -48,6 +48,7 @@ TEST(CommandLine, EveryFlagWithItsValue) {
     EXPECT_EQ(o.scriptPath, "in.txt");
     EXPECT_EQ(o.promoUrl, "https://promo.example");
     EXPECT_EQ(o.rateUrl, "http://rate.example/claw-quarry");
+    EXPECT_TRUE(o.widgetsDemo);
 }
 
 TEST(CommandLine, ValueAfterEqualsSign) {
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--rate-url"}, "--rate-url"},
                     BadLine{{"--screenshot", ""}, "--screenshot"},
                     BadLine{{"--screenshot=", "--headless"}, "--screenshot"},
-                    BadLine{{"--headless=yes"}, "takes no value"}),
+                    BadLine{{"--headless=yes"}, "takes no value"},
+                    BadLine{{"--widgets-demo=2"}, "takes no value"}),
     [](const ::testing::TestParamInfo<BadLine>& info) {
         std::string name;
         for (const std::string& arg : info.param.args) {
