@@ -62,6 +62,7 @@ std::string usageText(const std::string& programName) {
            "                      \"<frame> key NAME\" or \"<frame> pad BUTTON\"\n"
            "  --promo-url URL     base address of the promotion server (http or https)\n"
            "  --size WxH          pixels of the headless surface (default 1136x640) or of the window\n"
+           "  --widgets-demo      show the reusable widgets (sliding grid, elastic button, shake)\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -102,9 +103,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
             result.action = Action::VERSION;
             return result;
         }
-        if (flag == "--headless" || flag == "--realtime") {
+        if (flag == "--headless" || flag == "--realtime" || flag == "--widgets-demo") {
             if (!noValue()) return usageError(flag + " takes no value");
-            (flag == "--headless" ? o.headless : o.realtime) = true;
+            (flag == "--headless" ? o.headless : flag == "--realtime" ? o.realtime : o.widgetsDemo) = true;
             continue;
         }
 

@@ -26,6 +26,7 @@ struct CommandLineOptions {
     // default, 1136 x 640 headless, the remembered size in a window).
     int width = 0;
     int height = 0;
+    bool widgetsDemo = false;  // show the reusable widgets instead of the game
 
     // Long enough for the loading screen to hand over to the title screen.
     static constexpr int kDefaultHeadlessFrames = 120;
