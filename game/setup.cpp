@@ -83,6 +83,9 @@ void GameScene::initVariables() {
     baseReelSpeed = 5.0f;
     playArea = eng::Rect(0, 0, visibleSize.width, visibleSize.height);
     grabbedObject = nullptr;
+    blastsSettling = 0;
+    objectsTaken = 0;
+    levelFileBroken = false;
 
     eng::UserDefault* store = eng::UserDefault::getInstance();
     coins = store->getIntegerForKey(kCurrentCoin, 0);
@@ -154,7 +157,9 @@ void GameScene::initGameObjects() {
     if (!loadMapData(levelFilePath(_level).c_str())) {
         // An unreadable level opens as an empty field whose clock is already
         // out, so it ends on the first frame; it can never be won, so it pays
-        // no star bonus and unlocks nothing.
+        // no star bonus and unlocks nothing, and since it was never played it
+        // does not use up the items bought for it either.
+        levelFileBroken = true;
         timeLeft = 0;
         targetScore1 = targetScore2 = targetScore3 = 1;
     }

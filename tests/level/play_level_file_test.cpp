@@ -234,6 +234,11 @@ class BrokenLevelTest : public play::PlayFixture, public ::testing::WithParamInt
 TEST_P(BrokenLevelTest, IsLoggedOnceAndNeverCrashes) {
     const BrokenCase& c = GetParam();
     if (std::string(c.name) != "missing") writeRaw(60, c.text);  // no such level ships, so "missing" is missing
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    // What the player bought for this level.
+    store->setBoolForKey("CurrentGold", true);
+    store->setBoolForKey("CurrentPower", true);
+    store->setIntegerForKey("CurrentDynamite", 3);
     GameScene* game = start(60);
     ASSERT_NE(game, nullptr);
     int lines = 0;
@@ -253,14 +258,19 @@ TEST_P(BrokenLevelTest, IsLoggedOnceAndNeverCrashes) {
     }
     harness.step(10);
     if (c.objectsLoaded < 0) {
-        // It ended on the first frame, as a lost level: nothing unlocked or paid.
+        // It ended on the first frame, as a lost level: nothing unlocked or paid,
+        // and, never played, it cost nothing either (not even when left).
         EXPECT_TRUE(game->levelFinished);
         EXPECT_TRUE(game->summaryLayer->isVisible());
-        eng::UserDefault* store = eng::UserDefault::getInstance();
         EXPECT_FALSE(store->getBoolForKey("UnlockedLevel61", false));
         EXPECT_EQ(store->getIntegerForKey("LevelStar60", 0), 0);
         EXPECT_EQ(store->getIntegerForKey("CurrentCoin", 0), 0);
+        harness.pressBack();  // save and leave
+        harness.step(1);
     }
+    EXPECT_TRUE(store->getBoolForKey("CurrentGold", false));
+    EXPECT_TRUE(store->getBoolForKey("CurrentPower", false));
+    EXPECT_EQ(store->getIntegerForKey("CurrentDynamite", 0), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
