@@ -1,10 +1,9 @@
+#include "app/SceneFlow.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/EventKeyboard.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
-#include "menus/LevelScene.h"
 
 void GameScene::menuPauseCallback(eng::Ref*) {
     audioEngine->playEffect("sound/click.wav");
@@ -27,7 +26,7 @@ void GameScene::resumeGame(eng::Ref*) {
 
 void GameScene::quitGame(eng::Ref*) {
     audioEngine->stopAllEffects();
-    eng::Director::getInstance()->replaceScene(LevelScene::scene());
+    SceneFlow::go(SceneFlow::Route::kLevelToMap);
 }
 
 void GameScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {

@@ -1,3 +1,4 @@
+#include "app/SceneFlow.h"
 #include "menus/LevelScene.h"
 
 #include <cstdio>
@@ -21,7 +22,6 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "menus/MenuSupport.h"
-#include "menus/TitleScene.h"
 #include "platform/AdvertisementWrapper.h"
 #include "widgets/CustomMenuItemSprite.h"
 
@@ -269,7 +269,7 @@ void LevelScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
 
 void LevelScene::menuBackCallback(eng::Ref*) {
     menus::playEffect(menus::kClickSound);
-    eng::Director::getInstance()->replaceScene(TitleScene::scene(false));
+    SceneFlow::go(SceneFlow::Route::kMapToTitle);
 }
 
 bool LevelScene::isDialogOpen() const { return dialogLayer && dialogLayer->isVisible(); }

@@ -1,3 +1,4 @@
+#include "app/SceneFlow.h"
 #include "menus/ShopScene.h"
 
 #include <cstdio>
@@ -16,8 +17,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
-#include "game/GameScene.h"
-#include "menus/LevelScene.h"
 #include "menus/MenuSupport.h"
 #include "platform/AdvertisementWrapper.h"
 #include "widgets/CustomMenuItemSprite.h"
@@ -384,7 +383,7 @@ void ShopScene::menuPlayCallback(eng::Ref*) {
     menus::playEffect(menus::kClickSound);
     menus::playEffect(menus::kStartSound);
     eng::UserDefault::getInstance()->setIntegerForKey(kCurrentCoin, coins);
-    eng::Director::getInstance()->replaceScene(GameScene::scene(_level));
+    SceneFlow::go(SceneFlow::Route::kShopToLevel, _level);
 }
 
 void ShopScene::menuLevelCallback(eng::Ref*) {
@@ -392,7 +391,7 @@ void ShopScene::menuLevelCallback(eng::Ref*) {
     // while it is created, and would otherwise show (and act on) the money
     // from before the purchases.
     eng::UserDefault::getInstance()->setIntegerForKey(kCurrentCoin, coins);
-    eng::Director::getInstance()->replaceScene(LevelScene::scene());
+    SceneFlow::go(SceneFlow::Route::kShopToMap);
 }
 
 void ShopScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {

@@ -1,3 +1,4 @@
+#include "app/SceneFlow.h"
 #include "menus/TitleScene.h"
 
 #include <new>
@@ -13,10 +14,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Transition.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
-#include "menus/LevelScene.h"
 #include "menus/MenuSupport.h"
 #include "platform/AdvertisementWrapper.h"
 #include "promo/MoreAppContainer.h"
@@ -170,8 +169,7 @@ void TitleScene::onExit() {
 
 void TitleScene::menuPlayCallback(eng::Ref*) {
     menus::playEffect(menus::kClickSound);
-    eng::Director::getInstance()->replaceScene(
-        eng::TransitionFade::create(kPlayFadeSeconds, LevelScene::scene()));
+    SceneFlow::go(SceneFlow::Route::kTitleToMap);
 }
 
 void TitleScene::menuSettingCallback(eng::Ref*) {
