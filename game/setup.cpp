@@ -17,6 +17,7 @@
 #include "level/BaseObject.h"
 #include "level/LevelFile.h"
 #include "platform/AdvertisementWrapper.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 int GameScene::_level = 1;
@@ -105,6 +106,8 @@ void GameScene::initGameObjects() {
     summaryLayer = eng::Node::create();
     summaryLayer->setVisible(false);
     addChild(summaryLayer, kSummaryZ);
+    // The dialogs' buttons answer the keys and the gamepad as well.
+    summaryLayer->addChild(ButtonFocus::create(), ButtonFocus::kZOrder);
     initPauseDialog();
     initPauseButton();
     createMinerAt(eng::Vec2(visibleOrigin.x + visibleSize.width / 2 - 25, visibleOrigin.y + visibleSize.height - 180));
@@ -154,6 +157,7 @@ void GameScene::initPauseDialog() {
         item->setPosition(w / 2, h / 2 + b.dy);
         pauseMenu->addChild(item);
     }
+    pauseLayer->addChild(ButtonFocus::create(), ButtonFocus::kZOrder);
 }
 
 void GameScene::initPauseButton() {

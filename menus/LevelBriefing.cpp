@@ -13,6 +13,7 @@
 #include "level/LevelFile.h"
 #include "menus/LevelScene.h"
 #include "menus/MenuSupport.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 namespace {
@@ -122,6 +123,9 @@ void LevelScene::initConfirmScene() {
         dialogStars[s]->setPosition(w / 2 + 145 + 30 * s, h / 2 - 50);
         dialogPanel->addChild(dialogStars[s], 3);
     }
+    ButtonFocus* focus = ButtonFocus::create();
+    focus->setPreferredItem(playButton);
+    dialogLayer->addChild(focus, ButtonFocus::kZOrder);
 }
 
 void LevelScene::menuLevelCallback(eng::Ref* sender) {

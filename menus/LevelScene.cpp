@@ -9,6 +9,7 @@
 #include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "app/SettingsKeys.h"
+#include "engine/events/InputAction.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -269,8 +270,22 @@ void LevelScene::update(float dt) {
     clampMap();
 }
 
+void LevelScene::onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    // The briefing takes its keys through its own focus.
+    if (dialogLayer->isVisible()) return;
+    switch (eng::inputActionOf(key)) {
+        case eng::InputAction::LEFT: scrollVelocity = kKeyScrollSpeed; break;
+        case eng::InputAction::RIGHT: scrollVelocity = -kKeyScrollSpeed; break;
+        case eng::InputAction::CONFIRM:
+            if (!levelMarkers.empty()) menuLevelCallback(levelMarkers.back().get());
+            return;
+        default: return;
+    }
+    scrollDamping = kFlickDamping;
+}
+
 void LevelScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (eng::inputActionOf(key) != eng::InputAction::BACK) return;
     if (dialogLayer->isVisible())
         menuCloseCallback(nullptr);
     else

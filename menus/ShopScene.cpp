@@ -7,6 +7,7 @@
 #include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "app/SettingsKeys.h"
+#include "engine/events/InputAction.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/Animation.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -19,6 +20,7 @@
 #include "engine/ui/Menu.h"
 #include "menus/MenuSupport.h"
 #include "platform/AdvertisementWrapper.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 int ShopScene::_level = 0;
@@ -175,6 +177,7 @@ bool ShopScene::init() {
     initObject();
 
     updateShop();
+    addChild(ButtonFocus::create(), ButtonFocus::kZOrder);
     setKeyboardEnabled(true);
     addChild(background, 0);
     return true;
@@ -395,7 +398,7 @@ void ShopScene::menuLevelCallback(eng::Ref*) {
 }
 
 void ShopScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
-    if (key == eng::EventKeyboard::KeyCode::KEY_BACK) menuLevelCallback(nullptr);
+    if (eng::inputActionOf(key) == eng::InputAction::BACK) menuLevelCallback(nullptr);
 }
 
 void ShopScene::onEnter() {

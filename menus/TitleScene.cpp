@@ -6,6 +6,7 @@
 #include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "app/SettingsKeys.h"
+#include "engine/events/InputAction.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
@@ -20,6 +21,7 @@
 #include "platform/AdvertisementWrapper.h"
 #include "promo/MoreAppContainer.h"
 #include "promo/PelomarAds.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 bool TitleScene::firstEntry = false;
@@ -62,6 +64,9 @@ bool TitleScene::init() {
     if (firstEntry) eng::AudioEngine::getInstance()->playBackgroundMusic(kTitleMusic, true);
 
     addChild(settingLayer, kSettingLayerZ);
+    ButtonFocus* focus = ButtonFocus::create();
+    focus->setPreferredItem(startButton);
+    addChild(focus, ButtonFocus::kZOrder);
     setKeyboardEnabled(true);
     return true;
 }
@@ -115,6 +120,9 @@ void TitleScene::settingHUD() {
     settingMenu->addChild(rate);
 
     settingPanel->addChild(settingMenu, 1);
+    ButtonFocus* settingFocus = ButtonFocus::create();
+    settingFocus->setPreferredItem(soundButton);
+    settingLayer->addChild(settingFocus, ButtonFocus::kZOrder);
     settingLayer->setVisible(false);
 }
 
@@ -126,6 +134,7 @@ void TitleScene::initHUD() {
     start->setAnchorPoint({0.5f, 0.5f});
     start->setPosition(centre.x + 260, centre.y + 130);
     mainMenu->addChild(start);
+    startButton = start;
     CustomMenuItemSprite* option = CustomMenuItemSprite::create(
         menus::frameSprite("option.png"), menus::frameSprite("option.png"), this,
         &TitleScene::menuSettingCallback);
@@ -227,7 +236,7 @@ void TitleScene::menuAboutCallback(eng::Ref*) {
 }
 
 void TitleScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (eng::inputActionOf(key) != eng::InputAction::BACK) return;
     if (isSettingOpen()) {
         menuCloseCallback(nullptr);
         return;
