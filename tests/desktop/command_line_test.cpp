@@ -56,6 +56,14 @@ TEST(CommandLine, ValueAfterEqualsSign) {
     EXPECT_EQ(r.options.seedSeconds, 1700000000);
 }
 
+TEST(CommandLine, SizeInPixels) {
+    const CommandLineResult r = parse({"--headless", "--size", "2272x1280"});
+    ASSERT_EQ(r.action, Action::RUN) << r.error;
+    EXPECT_EQ(r.options.width, 2272);
+    EXPECT_EQ(r.options.height, 1280);
+    EXPECT_EQ(parse({"--headless"}).options.width, 0);  // the default size
+}
+
 TEST(CommandLine, HelpAndVersionWinOverTheRest) {
     EXPECT_EQ(parse({"--help"}).action, Action::HELP);
     EXPECT_EQ(parse({"-h"}).action, Action::HELP);
@@ -101,6 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--screenshot", ""}, "--screenshot"},
                     BadLine{{"--screenshot=", "--headless"}, "--screenshot"},
                     BadLine{{"--headless=yes"}, "takes no value"},
+                    BadLine{{"--size", "2272"}, "WIDTHxHEIGHT"},
+                    BadLine{{"--size", "2272x"}, "WIDTHxHEIGHT"},
+                    BadLine{{"--size", "100x100"}, "100x100"},          // too small to show the game
+                    BadLine{{"--size", "9000x640"}, "9000x640"},
+                    BadLine{{"--size", "-5x640"}, "-5x640"},
+                    BadLine{{"--size", "2272X1280"}, "2272X1280"},
                     BadLine{{"--widgets-demo=2"}, "takes no value"}),
     [](const ::testing::TestParamInfo<BadLine>& info) {
         std::string name;
