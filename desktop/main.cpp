@@ -28,6 +28,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -159,6 +160,9 @@ bool launchGame(const CommandLineOptions& o, AppDelegate& app) {
 // Scenes first (they hold sprites, which hold frames and textures), then the
 // caches, while the surface the textures were made for still exists.
 void releaseScenesAndCaches() {
+    // Transfers still running (a server that never answers) are dropped now,
+    // while the nodes their completions hold are still in their scenes.
+    eng::HttpClient::destroyInstance();
     eng::Director::destroyInstance();
     auto drain = [] {
         for (int i = 0; i < 8 && eng::AutoreleasePool::getInstance().size() > 0; ++i)
@@ -344,6 +348,7 @@ int main(int argc, char** argv) {
 
     DesktopHostSettings host;
     host.promoUrl = o.promoUrl;
+    host.rateUrl = o.rateUrl;
     host.version = CQ_VERSION;
     host.language = languageFromLocale(std::getenv("LANG"));
     eng::HostInterface::set(createDesktopHost(host));
