@@ -58,6 +58,7 @@ std::string usageText(const std::string& programName) {
            "  --script FILE       timed input: \"<frame> tap|down|move|up X Y\", \"<frame> back\",\n"
            "                      \"<frame> key NAME\" or \"<frame> pad BUTTON\"\n"
            "  --promo-url URL     base address of the promotion server (http or https)\n"
+           "  --widgets-demo      show the reusable widgets (sliding grid, elastic button, shake)\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -98,9 +99,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
             result.action = Action::VERSION;
             return result;
         }
-        if (flag == "--headless" || flag == "--realtime") {
+        if (flag == "--headless" || flag == "--realtime" || flag == "--widgets-demo") {
             if (!noValue()) return usageError(flag + " takes no value");
-            (flag == "--headless" ? o.headless : o.realtime) = true;
+            (flag == "--headless" ? o.headless : flag == "--realtime" ? o.realtime : o.widgetsDemo) = true;
             continue;
         }
 

@@ -22,6 +22,7 @@ struct CommandLineOptions {
     long long seedSeconds = 0;
     std::string scriptPath;
     std::string promoUrl;
+    bool widgetsDemo = false;  // show the reusable widgets instead of the game
 
     // Long enough for the loading screen to hand over to the title screen.
     static constexpr int kDefaultHeadlessFrames = 120;

@@ -31,7 +31,7 @@ TEST(CommandLine, EveryFlagWithItsValue) {
     const CommandLineResult r =
         parse({"--headless", "--frames", "30", "--screenshot", "out.png", "--realtime", "--level",
                "48", "--data-dir", "/tmp/saves", "--resources", "/opt/res", "--seed", "0",
-               "--script", "in.txt", "--promo-url", "https://promo.example"});
+               "--script", "in.txt", "--promo-url", "https://promo.example", "--widgets-demo"});
     ASSERT_EQ(r.action, Action::RUN) << r.error;
     const CommandLineOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -45,6 +45,7 @@ TEST(CommandLine, EveryFlagWithItsValue) {
     EXPECT_EQ(o.seedSeconds, 0);
     EXPECT_EQ(o.scriptPath, "in.txt");
     EXPECT_EQ(o.promoUrl, "https://promo.example");
+    EXPECT_TRUE(o.widgetsDemo);
 }
 
 TEST(CommandLine, ValueAfterEqualsSign) {
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--promo-url", "https://"}, "--promo-url"},
                     BadLine{{"--screenshot", ""}, "--screenshot"},
                     BadLine{{"--screenshot=", "--headless"}, "--screenshot"},
-                    BadLine{{"--headless=yes"}, "takes no value"}),
+                    BadLine{{"--headless=yes"}, "takes no value"},
+                    BadLine{{"--widgets-demo=2"}, "takes no value"}),
     [](const ::testing::TestParamInfo<BadLine>& info) {
         std::string name;
         for (const std::string& arg : info.param.args) {
