@@ -198,7 +198,7 @@ def main():
             state = fh.read()
         if game.geometry() != placed or game.fullscreen():
             raise Failure(f"window came back at {game.geometry()}, not {placed}; state: {state!r}")
-        time.sleep(1.2)
+        time.sleep(2.5)
         game.quit()
 
         # In play, another window taking the focus opens the pause dialog.
