@@ -61,6 +61,7 @@ std::string usageText(const std::string& programName) {
            "  --script FILE       timed input: \"<frame> tap|down|move|up X Y\", \"<frame> back\",\n"
            "                      \"<frame> key NAME\" or \"<frame> pad BUTTON\"\n"
            "  --promo-url URL     base address of the promotion server (http or https)\n"
+           "  --rate-url URL      page the Rate button opens (http or https)\n"
            "  --size WxH          pixels of the headless surface (default 1136x640) or of the window\n"
            "  --widgets-demo      show the reusable widgets (sliding grid, elastic button, shake)\n"
            "  --help              show this text\n"
@@ -113,7 +114,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
         const bool takesValue = flag == "--frames" || flag == "--screenshot" ||
                                 flag == "--level" || flag == "--data-dir" ||
                                 flag == "--resources" || flag == "--seed" ||
-                                flag == "--script" || flag == "--promo-url" || flag == "--size";
+                                flag == "--script" || flag == "--promo-url" ||
+                                flag == "--rate-url" || flag == "--size";
         if (!takesValue) return usageError("unknown option '" + args[i] + "'");
         if (!takeValue(value)) return usageError(flag + " needs a value");
 
@@ -144,6 +146,10 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
             if (!isBrowserLink(value))
                 return usageError("--promo-url needs an http:// or https:// address, not '" + value + "'");
             o.promoUrl = value;
+        } else if (flag == "--rate-url") {
+            if (!isBrowserLink(value))
+                return usageError("--rate-url needs an http:// or https:// address, not '" + value + "'");
+            o.rateUrl = value;
         } else {
             if (value.empty()) return usageError(flag + " needs a non-empty value");
             if (flag == "--screenshot") o.screenshotPath = value;

@@ -22,6 +22,7 @@ struct CommandLineOptions {
     long long seedSeconds = 0;
     std::string scriptPath;
     std::string promoUrl;
+    std::string rateUrl;  // the rating page; empty: "Rate" only logs a line
     // --size WxH: the headless surface, or the window's first size (0: the
     // default, 1136 x 640 headless, the remembered size in a window).
     int width = 0;

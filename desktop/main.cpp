@@ -28,6 +28,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
@@ -161,6 +162,9 @@ bool launchGame(const CommandLineOptions& o, AppDelegate& app) {
 // Scenes first (they hold sprites, which hold frames and textures), then the
 // caches, while the surface the textures were made for still exists.
 void releaseScenesAndCaches() {
+    // Transfers still running (a server that never answers) are dropped now,
+    // while the nodes their completions hold are still in their scenes.
+    eng::HttpClient::destroyInstance();
     eng::Director::destroyInstance();
     auto drain = [] {
         for (int i = 0; i < 8 && eng::AutoreleasePool::getInstance().size() > 0; ++i)
@@ -328,8 +332,10 @@ int main(int argc, char** argv) {
         return kExitNoDisplay;
     }
     if (o.headless) {
-        // Nothing to hear unless the frames run at wall-clock speed.
-        if (!o.realtime) setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Nothing to hear unless the frames run at wall-clock speed: then no
+        // mixer at all, since even SDL's dummy device mixes in real time and
+        // takes a while to close.
+        if (!o.realtime) eng::AudioEngine::getInstance()->setBackend(eng::createSilentAudioBackend());
         setenv("SDL_VIDEODRIVER", "dummy", 0);
     }
 
@@ -346,6 +352,7 @@ int main(int argc, char** argv) {
 
     DesktopHostSettings host;
     host.promoUrl = o.promoUrl;
+    host.rateUrl = o.rateUrl;
     host.version = CQ_VERSION;
     host.language = languageFromLocale(std::getenv("LANG"));
     eng::HostInterface::set(createDesktopHost(host));

@@ -25,13 +25,15 @@ TEST(CommandLine, NoArgumentsRunsTheWindowWithDefaults) {
     EXPECT_EQ(r.options.resourcesDir, "/res");
     EXPECT_FALSE(r.options.hasSeed);
     EXPECT_TRUE(r.options.promoUrl.empty());
+    EXPECT_TRUE(r.options.rateUrl.empty());
 }
 
 TEST(CommandLine, EveryFlagWithItsValue) {
     const CommandLineResult r =
         parse({"--headless", "--frames", "30", "--screenshot", "out.png", "--realtime", "--level",
                "48", "--data-dir", "/tmp/saves", "--resources", "/opt/res", "--seed", "0",
-               "--script", "in.txt", "--promo-url", "https://promo.example", "--widgets-demo"});
+               "--script", "in.txt", "--promo-url", "https://promo.example",
+               "--rate-url", "http://rate.example/claw-quarry", "--widgets-demo"});
     ASSERT_EQ(r.action, Action::RUN) << r.error;
     const CommandLineOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -45,6 +47,7 @@ TEST(CommandLine, EveryFlagWithItsValue) {
     EXPECT_EQ(o.seedSeconds, 0);
     EXPECT_EQ(o.scriptPath, "in.txt");
     EXPECT_EQ(o.promoUrl, "https://promo.example");
+    EXPECT_EQ(o.rateUrl, "http://rate.example/claw-quarry");
     EXPECT_TRUE(o.widgetsDemo);
 }
 
@@ -106,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--seed", "1.5"}, "--seed"},
                     BadLine{{"--promo-url", "ftp://x"}, "--promo-url"},
                     BadLine{{"--promo-url", "https://"}, "--promo-url"},
+                    BadLine{{"--rate-url", "javascript:alert(1)"}, "--rate-url"},
+                    BadLine{{"--rate-url", "file:///etc/passwd"}, "--rate-url"},
+                    BadLine{{"--rate-url"}, "--rate-url"},
                     BadLine{{"--screenshot", ""}, "--screenshot"},
                     BadLine{{"--screenshot=", "--headless"}, "--screenshot"},
                     BadLine{{"--headless=yes"}, "takes no value"},
