@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/events/InputAction.h"
 #include "platform/DesktopHostMethods.h"
 
 namespace {
@@ -54,8 +55,10 @@ std::string usageText(const std::string& programName) {
            "  --data-dir DIR      where saves live (default ~/.local/share/claw-quarry)\n"
            "  --resources DIR     the game's resource tree\n"
            "  --seed S            start the clock at S seconds (repeatable runs)\n"
-           "  --script FILE       timed input: \"<frame> tap|down|move|up X Y\" or \"<frame> back\"\n"
+           "  --script FILE       timed input: \"<frame> tap|down|move|up X Y\", \"<frame> back\",\n"
+           "                      \"<frame> key NAME\" or \"<frame> pad BUTTON\"\n"
            "  --promo-url URL     base address of the promotion server (http or https)\n"
+           "  --widgets-demo      show the reusable widgets (sliding grid, elastic button, shake)\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -96,9 +99,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
             result.action = Action::VERSION;
             return result;
         }
-        if (flag == "--headless" || flag == "--realtime") {
+        if (flag == "--headless" || flag == "--realtime" || flag == "--widgets-demo") {
             if (!noValue()) return usageError(flag + " takes no value");
-            (flag == "--headless" ? o.headless : o.realtime) = true;
+            (flag == "--headless" ? o.headless : flag == "--realtime" ? o.realtime : o.widgetsDemo) = true;
             continue;
         }
 
@@ -168,12 +171,21 @@ ScriptParseResult parseInputScript(const std::string& text) {
         if (name == "back") {
             if (w.size() != 2) return fail("'back' takes no coordinates");
             event.type = ScriptEvent::Type::BACK;
+        } else if (name == "key" || name == "pad") {
+            const bool key = name == "key";
+            if (w.size() != 3)
+                return fail(key ? "'key' needs one key name (space, enter, escape, p, left, right, up, down, 1, 2, 3)"
+                                : "'pad' needs one button (a, b, x, y, start, left, right, up, down, lb, rb)");
+            event.type = ScriptEvent::Type::KEY;
+            event.key = key ? eng::keyCodeNamed(w[2]) : eng::padButtonNamed(w[2]);
+            if (event.key == eng::EventKeyboard::KeyCode::KEY_NONE)
+                return fail("unknown " + std::string(key ? "key" : "pad button") + " '" + w[2] + "'");
         } else {
             if (name == "tap") event.type = ScriptEvent::Type::TAP;
             else if (name == "down") event.type = ScriptEvent::Type::DOWN;
             else if (name == "move") event.type = ScriptEvent::Type::MOVE;
             else if (name == "up") event.type = ScriptEvent::Type::UP;
-            else return fail("unknown event '" + name + "' (tap, down, move, up or back)");
+            else return fail("unknown event '" + name + "' (tap, down, move, up, back, key or pad)");
             if (w.size() != 4 || !parseFloat(w[2], event.x) || !parseFloat(w[3], event.y))
                 return fail("'" + name + "' needs two numbers X Y");
         }

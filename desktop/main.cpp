@@ -32,6 +32,7 @@
 #include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
 #include "platform/DesktopHostMethods.h"
+#include "widgets/WidgetsDemo.h"
 
 #ifndef CQ_RESOURCE_DIR
 #define CQ_RESOURCE_DIR "resources"
@@ -112,6 +113,13 @@ public:
     ClockInstall& operator=(const ClockInstall&) = delete;
 };
 
+// The first scene: the widgets demo, a level, or the loading screen.
+bool launchGame(const CommandLineOptions& o, AppDelegate& app) {
+    if (o.widgetsDemo) return app.launch([] { return WidgetsDemo::createScene(); });
+    if (o.level > 0) return app.launch([&] { return GameScene::scene(o.level); });
+    return app.applicationDidFinishLaunching();
+}
+
 // Scenes first (they hold sprites, which hold frames and textures), then the
 // caches, while the surface the textures were made for still exists.
 void releaseScenesAndCaches() {
@@ -161,8 +169,7 @@ int runHeadless(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scr
         eng::HeadlessSession session;
         // Drawing costs milliseconds a frame in software; only the saved frame is drawn.
         director->setDrawingEnabled(false);
-        const bool launched = o.level > 0 ? app.launch([&] { return GameScene::scene(o.level); })
-                                          : app.applicationDidFinishLaunching();
+        const bool launched = launchGame(o, app);
         if (!launched) return 1;
 
         // Without --frames: long enough for the hand-over to the title screen,
@@ -200,8 +207,7 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
     eng::Director* director = eng::Director::getInstance();
 
     eng::GLView::setDefaultBackendFactory(makeWindowBackend);
-    const bool launched = o.level > 0 ? app.launch([&] { return GameScene::scene(o.level); })
-                                      : app.applicationDidFinishLaunching();
+    const bool launched = launchGame(o, app);
     // The engine falls back to an offscreen surface when no window opens;
     // running that unseen until killed would help nobody.
     if (!launched || !director->getOpenGLView() ||

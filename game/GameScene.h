@@ -45,6 +45,11 @@ public:
     bool init() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
+    // Keys and pad buttons: shoot, pause, the three stock power-ups; a lost
+    // window focus pauses.
+    void onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
+    // Starts the claw on its way when it is swinging; a tap below the HUD does this.
+    void shootClaw();
 
     // What the claw is doing; clawState holds one of these.
     enum ClawState : int { kSwinging = 0, kShooting = 1, kReeling = 2 };

@@ -299,11 +299,14 @@ void GameScene::connect2PointsWithSprite(const eng::Vec2& from, const eng::Vec2&
 bool GameScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
     rope->setVisible(true);
     const float hudEdge = visibleOrigin.y + visibleSize.height - kHudBand;
-    if (levelStarted && !paused && touch->getLocation().y < hudEdge && clawState == kSwinging) {
-        clawState = kShooting;
-        resetMinerAnimation();
-        runMinerAnimation(kPoseShoot);
-        audioEngine->playEffect("sound/rope.wav");
-    }
+    if (touch->getLocation().y < hudEdge) shootClaw();
     return true;
+}
+
+void GameScene::shootClaw() {
+    if (!levelStarted || paused || clawState != kSwinging) return;
+    clawState = kShooting;
+    resetMinerAnimation();
+    runMinerAnimation(kPoseShoot);
+    audioEngine->playEffect("sound/rope.wav");
 }

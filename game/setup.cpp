@@ -17,6 +17,7 @@
 #include "level/BaseObject.h"
 #include "level/LevelFile.h"
 #include "platform/AdvertisementWrapper.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 int GameScene::_level = 1;
@@ -108,6 +109,8 @@ void GameScene::initGameObjects() {
     summaryLayer = eng::Node::create();
     summaryLayer->setVisible(false);
     addChild(summaryLayer, 20);
+    // The dialogs' buttons answer the keys and the gamepad as well.
+    summaryLayer->addChild(ButtonFocus::create(), ButtonFocus::kZOrder);
 
     pauseLayer = eng::Node::create();
     pauseLayer->setVisible(false);
@@ -141,6 +144,7 @@ void GameScene::initGameObjects() {
         item->setPosition(w / 2, h / 2 + b.dy);
         pauseMenu->addChild(item);
     }
+    pauseLayer->addChild(ButtonFocus::create(), ButtonFocus::kZOrder);
 
     CustomMenuItemSprite* pauseButton =
         CustomMenuItemSprite::createWithFrameName("pause_btn.png", this, &GameScene::menuPauseCallback);

@@ -3,19 +3,17 @@
 
 #include "app/GameFont.h"
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "app/SettingsKeys.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
 #include "game/LevelReward.h"
-#include "menus/LevelScene.h"
-#include "menus/ShopScene.h"
 #include "platform/AdvertisementWrapper.h"
 #include "widgets/CustomMenuItemSprite.h"
 
@@ -50,8 +48,6 @@ std::string formatInt(const char* format, int value) {
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
-
-void replaceWith(eng::Scene* next) { eng::Director::getInstance()->replaceScene(next); }
 
 // The won or lost dialog: its frame at the centre with the menu on it and the
 // medal badge placed from the frame's centre.
@@ -302,7 +298,7 @@ void GameScene::goToShopScene(eng::Ref*) {
     pauseButtonMenu->setEnabled(false);
     // After the last level the game starts over from the first.
     const int next = _level == kLastLevel ? 1 : _level + 1;
-    replaceWith(ShopScene::scene(next));
+    SceneFlow::go(SceneFlow::Route::kLevelToShop, next);
 }
 
 void GameScene::replay(eng::Ref*) {
@@ -312,9 +308,9 @@ void GameScene::replay(eng::Ref*) {
     saveItems();
     // With money in the bank the player may stock up before trying again.
     if (coins == 0)
-        replaceWith(GameScene::scene(_level));
+        SceneFlow::go(SceneFlow::Route::kLevelToLevel, _level);
     else
-        replaceWith(ShopScene::scene(_level));
+        SceneFlow::go(SceneFlow::Route::kLevelToShop, _level);
 }
 
 void GameScene::menuReplayCallback(eng::Ref*) { replay(nullptr); }

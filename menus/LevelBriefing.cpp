@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/SceneFlow.h"
 #include "app/SettingsKeys.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
-#include "game/GameScene.h"
 #include "level/LevelFile.h"
 #include "menus/LevelScene.h"
 #include "menus/MenuSupport.h"
-#include "menus/ShopScene.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 namespace {
@@ -125,6 +124,9 @@ void LevelScene::initConfirmScene() {
         dialogStars[s]->setPosition(w / 2 + 145 + 30 * s, h / 2 - 50);
         dialogPanel->addChild(dialogStars[s], 3);
     }
+    ButtonFocus* focus = ButtonFocus::create();
+    focus->setPreferredItem(playButton);
+    dialogLayer->addChild(focus, ButtonFocus::kZOrder);
 }
 
 void LevelScene::menuLevelCallback(eng::Ref* sender) {
@@ -188,9 +190,9 @@ void LevelScene::menuPlayCallback(eng::Ref*) {
     // A player without money has nothing to buy: straight into the level.
     if (coins == 0) {
         menus::playEffect(menus::kStartSound);
-        eng::Director::getInstance()->replaceScene(GameScene::scene(level));
+        SceneFlow::go(SceneFlow::Route::kMapToLevel, level);
     } else {
         menus::playEffect(menus::kClickSound);
-        eng::Director::getInstance()->replaceScene(ShopScene::scene(level));
+        SceneFlow::go(SceneFlow::Route::kMapToShop, level);
     }
 }

@@ -1,3 +1,4 @@
+#include "app/SceneFlow.h"
 #include "menus/LevelScene.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "app/GlobalConfig.h"
 #include "app/Screen.h"
 #include "app/SettingsKeys.h"
+#include "engine/events/InputAction.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -21,7 +23,6 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "menus/MenuSupport.h"
-#include "menus/TitleScene.h"
 #include "platform/AdvertisementWrapper.h"
 #include "widgets/CustomMenuItemSprite.h"
 
@@ -256,8 +257,22 @@ void LevelScene::update(float dt) {
     clampMap();
 }
 
+void LevelScene::onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    // The briefing takes its keys through its own focus.
+    if (dialogLayer->isVisible()) return;
+    switch (eng::inputActionOf(key)) {
+        case eng::InputAction::LEFT: scrollVelocity = kKeyScrollSpeed; break;
+        case eng::InputAction::RIGHT: scrollVelocity = -kKeyScrollSpeed; break;
+        case eng::InputAction::CONFIRM:
+            if (!levelMarkers.empty()) menuLevelCallback(levelMarkers.back().get());
+            return;
+        default: return;
+    }
+    scrollDamping = kFlickDamping;
+}
+
 void LevelScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (eng::inputActionOf(key) != eng::InputAction::BACK) return;
     if (dialogLayer->isVisible())
         menuCloseCallback(nullptr);
     else
@@ -266,7 +281,7 @@ void LevelScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
 
 void LevelScene::menuBackCallback(eng::Ref*) {
     menus::playEffect(menus::kClickSound);
-    eng::Director::getInstance()->replaceScene(TitleScene::scene(false));
+    SceneFlow::go(SceneFlow::Route::kMapToTitle);
 }
 
 bool LevelScene::isDialogOpen() const { return dialogLayer && dialogLayer->isVisible(); }

@@ -39,6 +39,9 @@ public:
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
+    // Left and right glide the map by about half a screen; confirm opens the
+    // briefing of the last unlocked level.
+    void onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
 
     // Back to the title screen (not its first entry), with the click.
     void menuBackCallback(eng::Ref* sender);
@@ -66,6 +69,9 @@ public:
     static constexpr float kFlickDamping = 10;
     // A touch no longer than this gives no flick.
     static constexpr float kMinFlickSeconds = 0.05f;
+    // The glide a left or right key starts, in units per frame; with the flick
+    // damping it carries the map about half a screen.
+    static constexpr float kKeyScrollSpeed = 57;
 
     // --- the map
     eng::SpriteFrameCache* frameCache = nullptr;

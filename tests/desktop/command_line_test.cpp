@@ -31,7 +31,7 @@ TEST(CommandLine, EveryFlagWithItsValue) {
     const CommandLineResult r =
         parse({"--headless", "--frames", "30", "--screenshot", "out.png", "--realtime", "--level",
                "48", "--data-dir", "/tmp/saves", "--resources", "/opt/res", "--seed", "0",
-               "--script", "in.txt", "--promo-url", "https://promo.example"});
+               "--script", "in.txt", "--promo-url", "https://promo.example", "--widgets-demo"});
     ASSERT_EQ(r.action, Action::RUN) << r.error;
     const CommandLineOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -45,6 +45,7 @@ TEST(CommandLine, EveryFlagWithItsValue) {
     EXPECT_EQ(o.seedSeconds, 0);
     EXPECT_EQ(o.scriptPath, "in.txt");
     EXPECT_EQ(o.promoUrl, "https://promo.example");
+    EXPECT_TRUE(o.widgetsDemo);
 }
 
 TEST(CommandLine, ValueAfterEqualsSign) {
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--promo-url", "https://"}, "--promo-url"},
                     BadLine{{"--screenshot", ""}, "--screenshot"},
                     BadLine{{"--screenshot=", "--headless"}, "--screenshot"},
-                    BadLine{{"--headless=yes"}, "takes no value"}),
+                    BadLine{{"--headless=yes"}, "takes no value"},
+                    BadLine{{"--widgets-demo=2"}, "takes no value"}),
     [](const ::testing::TestParamInfo<BadLine>& info) {
         std::string name;
         for (const std::string& arg : info.param.args) {
@@ -142,6 +144,28 @@ TEST(InputScript, EventsAreOrderedByFrameKeepingFileOrderWithinAFrame) {
     EXPECT_EQ(r.events[3].type, ScriptEvent::Type::BACK);
 }
 
+TEST(InputScript, KeysAndPadButtonsByName) {
+    using K = eng::EventKeyboard::KeyCode;
+    const std::vector<std::pair<std::string, K>> cases = {
+        {"key space", K::KEY_SPACE},  {"key enter", K::KEY_ENTER},      {"key escape", K::KEY_BACK},
+        {"key p", K::KEY_P},          {"key left", K::KEY_LEFT_ARROW},  {"key right", K::KEY_RIGHT_ARROW},
+        {"key up", K::KEY_UP_ARROW},  {"key down", K::KEY_DOWN_ARROW},  {"key 1", K::KEY_1},
+        {"key 2", K::KEY_2},          {"key 3", K::KEY_3},              {"pad a", K::KEY_PAD_A},
+        {"pad b", K::KEY_PAD_B},      {"pad x", K::KEY_PAD_X},          {"pad y", K::KEY_PAD_Y},
+        {"pad start", K::KEY_PAD_START}, {"pad left", K::KEY_PAD_LEFT}, {"pad right", K::KEY_PAD_RIGHT},
+        {"pad up", K::KEY_PAD_UP},    {"pad down", K::KEY_PAD_DOWN},    {"pad lb", K::KEY_PAD_LEFT_SHOULDER},
+        {"pad rb", K::KEY_PAD_RIGHT_SHOULDER},
+    };
+    for (const auto& [line, key] : cases) {
+        const ScriptParseResult r = parseInputScript("7 " + line + "\n");
+        ASSERT_TRUE(r.ok) << line << ": " << r.error;
+        ASSERT_EQ(r.events.size(), 1u);
+        EXPECT_EQ(r.events[0].type, ScriptEvent::Type::KEY);
+        EXPECT_EQ(r.events[0].key, key) << line;
+        EXPECT_EQ(r.events[0].frame, 7);
+    }
+}
+
 TEST(InputScript, EmptyScriptIsValid) {
     const ScriptParseResult r = parseInputScript("# nothing\n\n");
     EXPECT_TRUE(r.ok);
@@ -159,6 +183,11 @@ TEST(InputScript, RejectsBadLinesNamingTheLine) {
         {"1 swipe 1 2\n", "swipe"},
         {"1\n", "event expected"},
         {"1.5 back\n", "1.5"},
+        {"1 key\n", "one key name"},
+        {"1 key f11\n", "unknown key 'f11'"},   // the window's own key, not the game's
+        {"1 key Space\n", "unknown key"},       // names are lower case
+        {"1 pad z\n", "unknown pad button 'z'"},
+        {"1 pad a b\n", "one button"},
     };
     for (const auto& [text, mention] : cases) {
         const ScriptParseResult r = parseInputScript(text);
