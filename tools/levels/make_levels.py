@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Builds resources/levels/level_N.plist from design.txt.
 
-Usage: make_levels.py [--out DIR] [--table]
+Usage: make_levels.py [--out DIR] [--only N ...]
 Every level is laid out with a seed derived from its number; when a layout
 fails the checks (room, reach, value, the greedy player within 70% of the
 time) the next seed is tried, so the same design always gives the same files.
+The diamonds the item targets ask for are placed first, within the fair reach
+of reach.py, and nothing later may stand on the line to them, lie beside them
+as a barrel or walk past them with a bomb; no barrel may shield the centre of
+the swing. Of the first few layouts that fit, the richest for the greedy
+player is kept, whatever the money target.
 """
 import argparse
 import math
