@@ -6,6 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
+#include "level/LevelFile.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 namespace {
@@ -148,7 +149,7 @@ void GameScene::initHUD() {
         this->*row.icon = icon;
     }
     checkItemLeft();
-    if (mode == 1) initMod();
+    if (mode == LevelFile::kItemMode) initMod();
 }
 
 void GameScene::initMod() {

@@ -52,6 +52,15 @@ public:
     // in level order within 70 units on both axes and on the circle.
     eng::Sprite* markerAt(const eng::Vec2& mapPoint) const;
 
+    // --- steps of init
+    void initMapPictures();
+    // The markers, numbers and stars from "Graphics/levels.plist" and the
+    // store; returns the x of the last visited level's marker (0 if none).
+    float initLevelMarkers();
+    void addLevelMarker(int level, const eng::Vec2& at, bool unlocked, int filledStars);
+    void initCoinPanel();
+    void initBackButton(eng::Menu* menu);
+
     // --- the briefing dialog (menus/LevelBriefing.cpp)
     void initConfirmScene();
     // sender: a map marker whose tag is the level number.

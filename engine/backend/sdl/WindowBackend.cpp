@@ -81,8 +81,10 @@ public:
         // Without a gamepad subsystem the game still plays by keyboard and mouse.
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) padsStarted_ = true;
         else log("Window: no gamepad support (%s)", SDL_GetError());
-        const int x = o.hasPosition ? o.x : int(SDL_WINDOWPOS_CENTERED);
-        const int y = o.hasPosition ? o.y : int(SDL_WINDOWPOS_CENTERED);
+        // A remembered place on a screen that is no longer there would hide the window.
+        const bool place = o.hasPosition && onSomeDisplay(o.x, o.y, o.width, o.height);
+        const int x = place ? o.x : int(SDL_WINDOWPOS_CENTERED);
+        const int y = place ? o.y : int(SDL_WINDOWPOS_CENTERED);
         window_ = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
@@ -295,6 +297,18 @@ private:
             default: break;
         }
         return true;
+    }
+
+    static bool onSomeDisplay(int x, int y, int w, int h) {
+        const SDL_Rect window{x, y, w, h};
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect bounds, overlap;
+            // At least a good corner of the title bar must be reachable.
+            if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap) &&
+                overlap.w >= 64 && overlap.h >= 32)
+                return true;
+        }
+        return false;
     }
 
     void cancelMouse() {
