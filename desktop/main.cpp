@@ -330,8 +330,10 @@ int main(int argc, char** argv) {
         return kExitNoDisplay;
     }
     if (o.headless) {
-        // Nothing to hear unless the frames run at wall-clock speed.
-        if (!o.realtime) setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Nothing to hear unless the frames run at wall-clock speed: then no
+        // mixer at all, since even SDL's dummy device mixes in real time and
+        // takes a while to close.
+        if (!o.realtime) eng::AudioEngine::getInstance()->setBackend(eng::createSilentAudioBackend());
         setenv("SDL_VIDEODRIVER", "dummy", 0);
     }
 

@@ -127,6 +127,10 @@ public:
     void checkItemLeft();
     void updateHUD(float dt);
     void updateDianamiteDisplay(float dt);
+    // The numbers the HUD's counters show: a step formats a text only when its
+    // number changed (time, money, three stocks, four item counts).
+    int shownSeconds = -1, shownMoney = -1;
+    int shownCounts[7] = {-1, -1, -1, -1, -1, -1, -1};
 
     // --- animations (game/animations.cpp)
     void initAnimations();

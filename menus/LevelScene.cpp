@@ -263,9 +263,12 @@ void LevelScene::update(float dt) {
     touchTime += dt;
     const eng::Vec2 position = mapNode->getPosition();
     mapNode->stopActionByTag(kGlideActionTag);
-    eng::Action* glide = eng::MoveTo::create(dt, {position.x + scrollVelocity, position.y});
-    glide->setTag(kGlideActionTag);
-    mapNode->runAction(glide);
+    if (!glide) {
+        glide = eng::MoveTo::create(dt, position);
+        glide->setTag(kGlideActionTag);
+    }
+    glide->initWithDuration(dt, {position.x + scrollVelocity, position.y});
+    mapNode->runAction(glide.get());
     scrollVelocity -= scrollVelocity / scrollDamping;
     clampMap();
 }

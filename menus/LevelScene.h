@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/events/EventKeyboard.h"
@@ -91,6 +92,8 @@ public:
     float touchTime = 0;
     float scrollVelocity = 0;
     float scrollDamping = 0;
+    // The move of the per-frame glide, made once and set up again each frame.
+    eng::RefPtr<eng::MoveTo> glide;
     eng::Layer* dialogLayer = nullptr;
     eng::Sprite* coinPanel = nullptr;
     std::vector<eng::RefPtr<eng::Sprite>> levelMarkers;

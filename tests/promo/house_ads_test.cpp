@@ -9,11 +9,15 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
+#include "engine/ui/MenuItem.h"
 #include "menus/TitleScene.h"
 #include "promo/MoreAppContainer.h"
 #include "promo/PelomarAds.h"
 #include "promo/PromoRequest.h"
+#include "app/CommandLine.h"
+#include "app/ScriptPlayer.h"
 #include "tests/promo/PromoFixture.h"
+#include "widgets/ButtonFocus.h"
 
 namespace {
 
@@ -247,6 +251,23 @@ TEST_F(HouseAdsTest, AHangingPictureKeepsTheSpinnerTurningAndTheOverlayClosable)
     h.tap(kLaunchClose.x, kLaunchClose.y);
     h.step();
     EXPECT_FALSE(layer->isShowingLauchAd());
+}
+
+TEST_F(HouseAdsTest, KeysWorkTheOverlayNotTheTitleUnderIt) {
+    ButtonFocus::hide();
+    PelomarAds* layer = openTitle(true);
+    ASSERT_TRUE(waitForAd());
+    ASSERT_TRUE(waitForLaunchPicture());
+    for (const char* line : {"key enter", "key enter"}) {  // show the focus, then press
+        const ScriptParseResult parsed = parseInputScript(std::string("0 ") + line + "\n");
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        ScriptPlayer(parsed.events).dispatchFrame(0);
+        h.step();
+    }
+    EXPECT_FALSE(layer->isShowingLauchAd()) << "the close button took the key";
+    EXPECT_EQ(h.findFirst<TitleScene>(), title) << "nothing under the dimmer was pressed";
+    EXPECT_TRUE(linksOpened().empty());
+    ButtonFocus::hide();
 }
 
 class HouseAdsDrawnTest : public HouseAdsTest {
