@@ -24,8 +24,10 @@
 #include "app/SettingsKeys.h"
 #include "engine/base/Log.h"
 #include "engine/storage/UserDefault.h"
+#include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "game/GameScene.h"
+#include "menus/LevelScene.h"
 #include "tools/reliability/HeadlessGame.h"
 
 namespace {
@@ -87,8 +89,12 @@ public:
 
     void playOneGesture() {
         const std::string screen = game_.screenName();
+        // In play most taps shoot the claw; a button there is the pause
+        // button, whose dialog would end most levels early.
+        auto* level = dynamic_cast<GameScene*>(game_.screen());
+        const int buttonShare = level && !level->paused ? 12 : 62;
         const int roll = pick(0, 99);
-        if (roll < 62) {
+        if (roll < buttonShare) {
             tapAButton();
         } else if (roll < 76) {
             game_.tap(randomPoint());
@@ -98,8 +104,9 @@ public:
             hold(randomPoint(), pick(10, 120));
         } else if (roll < 96) {
             // The back key on the title screen quits the game, which would end
-            // the soak; everywhere else it is fair game.
-            if (screen != "TitleScene") game_.back();
+            // the soak; in play it leaves the level, so it comes rarely there.
+            const bool inPlay = level && !level->paused;
+            if (screen != "TitleScene" && (!inPlay || pick(0, 49) == 0)) game_.back();
         }
         game_.step(pick(1, 30));
     }
@@ -109,12 +116,29 @@ private:
     eng::Vec2 randomPoint() { return eng::Vec2(float(pick(0, 1135)), float(pick(0, 639))); }
 
     void tapAButton() {
-        const std::vector<eng::MenuItem*> items = game_.pressableItems();
-        if (items.empty()) {
+        std::vector<eng::Vec2> targets;
+        auto* level = dynamic_cast<GameScene*>(game_.screen());
+        // Pausing now and then is part of play; pausing at every other tap
+        // would keep most levels from ever running out.
+        const bool mayPause = pick(0, 19) == 0;
+        for (eng::MenuItem* item : game_.pressableItems()) {
+            if (level && item->getParent() == static_cast<eng::Node*>(level->pauseButtonMenu) && !mayPause) continue;
+            targets.push_back(HeadlessGame::centreOf(item));
+        }
+        // The map's level markers are pictures the map hit-tests itself, not
+        // menu items; they are its most important buttons.
+        if (auto* map = dynamic_cast<LevelScene*>(game_.screen()); map && !map->isDialogOpen()) {
+            for (const auto& marker : map->levelMarkers) {
+                const eng::Vec2 at = marker->getParent()->convertToWorldSpace(marker->getPosition());
+                if (at.x > 0 && at.x < 1136 && at.y > 0 && at.y < 640)
+                    for (int weight = 0; weight < 3; ++weight) targets.push_back(at);
+            }
+        }
+        if (targets.empty()) {
             game_.tap(randomPoint());
             return;
         }
-        eng::Vec2 at = HeadlessGame::centreOf(items[size_t(pick(0, int(items.size()) - 1))]);
+        eng::Vec2 at = targets[size_t(pick(0, int(targets.size()) - 1))];
         // Not always dead centre: a finger lands a little off.
         at.x += float(pick(-8, 8));
         at.y += float(pick(-8, 8));
@@ -184,12 +208,17 @@ int main(int argc, char** argv) {
         const GameScene* watched = nullptr;
         bool watchedFinished = false;
         long long nextReport = 100'000;
+        std::string lastScreen;
         while (game.frame() < o.frames) {
             player.playOneGesture();
             gFrame = game.frame();
             const std::string name = game.screenName();
             std::snprintf(gScreen, sizeof gScreen, "%s", name.empty() ? "none" : name.c_str());
             if (!name.empty()) screens.insert(name);
+            if (std::getenv("CQ_SOAK_TRACE") && name != lastScreen) {
+                std::printf("soak: frame %lld: %s\n", game.frame(), name.c_str());
+                lastScreen = name;
+            }
             if (auto* level = dynamic_cast<GameScene*>(game.screen())) {
                 if (level != watched) {
                     watched = level;
@@ -225,9 +254,12 @@ int main(int argc, char** argv) {
 
     std::string list;
     for (const std::string& s : screens) list += (list.empty() ? "" : " ") + s;
+    std::string levels;
+    for (int l : levelsStarted) levels += (levels.empty() ? "" : ",") + std::to_string(l);
     std::printf("soak: seed %llu: %lld frames, %zu screens (%s), %zu levels started, %d finished, 0 crashes, "
                 "%lld log lines\n",
                 o.seed, gFrame, screens.size(), list.c_str(), levelsStarted.size(), levelsFinished, logLines);
+    std::printf("soak: levels started: %s\n", levels.c_str());
     std::printf("soak: rss %ld kB at the start, %ld kB after %lld frames, %ld kB at the end\n", rssStart,
                 rssBaseline, kMemoryBaselineFrame, rssEnd);
     int status = 0;
