@@ -93,6 +93,15 @@ public:
         // button, whose dialog would end most levels early.
         auto* level = dynamic_cast<GameScene*>(game_.screen());
         const int buttonShare = level && !level->paused ? 12 : 62;
+        // The map shows a few levels at a time; a player scrolls it to find
+        // the others.
+        if (auto* map = dynamic_cast<LevelScene*>(game_.screen()); map && !map->isDialogOpen() && pick(0, 3) == 0) {
+            const float x = float(pick(300, 836)), y = float(pick(150, 500));
+            const float by = float(pick(200, 900)) * (pick(0, 1) ? 1.0f : -1.0f);
+            drag(eng::Vec2(x, y), eng::Vec2(x + by, y), pick(8, 30));
+            game_.step(pick(1, 30));
+            return;
+        }
         const int roll = pick(0, 99);
         if (roll < buttonShare) {
             tapAButton();
