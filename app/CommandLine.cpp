@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int kLevelCount = 48;
+// A surface the game can still be seen on, and one a software renderer can hold.
+constexpr int kMinSide = 200;
+constexpr int kMaxSide = 8192;
 
 using Action = CommandLineResult::Action;
 
@@ -58,6 +61,8 @@ std::string usageText(const std::string& programName) {
            "  --script FILE       timed input: \"<frame> tap|down|move|up X Y\", \"<frame> back\",\n"
            "                      \"<frame> key NAME\" or \"<frame> pad BUTTON\"\n"
            "  --promo-url URL     base address of the promotion server (http or https)\n"
+           "  --rate-url URL      page the Rate button opens (http or https)\n"
+           "  --size WxH          pixels of the headless surface (default 1136x640) or of the window\n"
            "  --widgets-demo      show the reusable widgets (sliding grid, elastic button, shake)\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
@@ -109,7 +114,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
         const bool takesValue = flag == "--frames" || flag == "--screenshot" ||
                                 flag == "--level" || flag == "--data-dir" ||
                                 flag == "--resources" || flag == "--seed" ||
-                                flag == "--script" || flag == "--promo-url";
+                                flag == "--script" || flag == "--promo-url" ||
+                                flag == "--rate-url" || flag == "--size";
         if (!takesValue) return usageError("unknown option '" + args[i] + "'");
         if (!takeValue(value)) return usageError(flag + " needs a value");
 
@@ -127,10 +133,23 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
                 return usageError("--seed needs a whole number of seconds, not '" + value + "'");
             o.hasSeed = true;
             o.seedSeconds = number;
+        } else if (flag == "--size") {
+            const size_t x = value.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !parseInteger(value.substr(0, x), w) ||
+                !parseInteger(value.substr(x + 1), h) || w < kMinSide || h < kMinSide || w > kMaxSide ||
+                h > kMaxSide)
+                return usageError("--size needs WIDTHxHEIGHT in pixels, each from 200 to 8192, not '" + value + "'");
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (flag == "--promo-url") {
             if (!isBrowserLink(value))
                 return usageError("--promo-url needs an http:// or https:// address, not '" + value + "'");
             o.promoUrl = value;
+        } else if (flag == "--rate-url") {
+            if (!isBrowserLink(value))
+                return usageError("--rate-url needs an http:// or https:// address, not '" + value + "'");
+            o.rateUrl = value;
         } else {
             if (value.empty()) return usageError(flag + " needs a non-empty value");
             if (flag == "--screenshot") o.screenshotPath = value;

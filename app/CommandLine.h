@@ -22,6 +22,11 @@ struct CommandLineOptions {
     long long seedSeconds = 0;
     std::string scriptPath;
     std::string promoUrl;
+    std::string rateUrl;  // the rating page; empty: "Rate" only logs a line
+    // --size WxH: the headless surface, or the window's first size (0: the
+    // default, 1136 x 640 headless, the remembered size in a window).
+    int width = 0;
+    int height = 0;
     bool widgetsDemo = false;  // show the reusable widgets instead of the game
 
     // Long enough for the loading screen to hand over to the title screen.

@@ -1,10 +1,10 @@
-#include "app/SceneFlow.h"
 #include "app/TransferScene.h"
 
 #include <cstdlib>
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"

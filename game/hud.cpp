@@ -6,20 +6,22 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
+#include "level/LevelFile.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 namespace {
 
 constexpr uint8_t kDimmedOpacity = 60;
 constexpr float kButtonScale = 0.55f;
+// How far a stock counter's foot hangs below its cell, in design units.
+constexpr float kCounterBelowCell = 7;
 
 eng::Label* makeLabel(const char* text, float size) {
     return eng::Label::createWithSystemFont(text, kGameFont, size);
 }
 
-// Counters are refreshed every step: the label ignores an unchanged text, so a
-// steady step does not re-render text (and these short texts fit a string's
-// own storage, so it does not allocate either).
+// Counters are refreshed every step but formatted only when their number
+// changed; the label also ignores an unchanged text.
 void setLabelText(eng::Label* label, const char* text) {
     if (label) label->setString(text);
 }
@@ -39,13 +41,24 @@ void setProgress(eng::Label* label, int collected, int target) {
 }  // namespace
 
 void GameScene::initHUD() {
+    hudLayer = eng::Node::create();
+    addChild(hudLayer, 5);
+    initHudBars();
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    addChild(menu, 6);
+    initStockButtons(menu);
+    initPassiveCells();
+    checkItemLeft();
+    if (mode == LevelFile::kItemMode) initMod();
+}
+
+void GameScene::initHudBars() {
     const float left = visibleOrigin.x;
     const float top = visibleOrigin.y + visibleSize.height;
     const float right = visibleOrigin.x + visibleSize.width;
     const float cx = visibleOrigin.x + visibleSize.width / 2;
-    const float cy = visibleOrigin.y + visibleSize.height / 2;
 
-    hudLayer = eng::Node::create();
     pointBar = eng::Sprite::createWithSpriteFrameName("point_bar.png");
     pointBar->setPosition(left + 310, top - 40);
     targetBar = eng::Sprite::createWithSpriteFrameName("target_bar.png");
@@ -55,7 +68,6 @@ void GameScene::initHUD() {
     hudLayer->addChild(pointBar);
     hudLayer->addChild(targetBar);
     hudLayer->addChild(clockBar);
-    addChild(hudLayer, 5);
 
     moneyLabel = makeLabel("0", 23);
     moneyLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -81,11 +93,11 @@ void GameScene::initHUD() {
     rewardLabel->setPosition(cx, top - 140);
     rewardLabel->setVisible(false);
     addChild(rewardLabel, 4);
+}
 
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    addChild(menu, 6);
-
+void GameScene::initStockButtons(eng::Menu* menu) {
+    const float cx = visibleOrigin.x + visibleSize.width / 2;
+    const float cy = visibleOrigin.y + visibleSize.height / 2;
     struct StockRow {
         eng::Sprite* GameScene::*cell;
         float cellX;
@@ -94,15 +106,14 @@ void GameScene::initHUD() {
         float buttonDy;
         eng::Label* GameScene::*counter;
         int GameScene::*stock;
-        float counterY;
     };
     const StockRow stockRows[] = {
         {&GameScene::dynamiteCell, cx + 350, "item_dynamite.png", &GameScene::menuDynamiteCallback, 0,
-         &GameScene::dynamiteCountLabel, &GameScene::dynamiteCount, -43},
+         &GameScene::dynamiteCountLabel, &GameScene::dynamiteCount},
         {&GameScene::timeItemCell, cx + 430, "item_time.png", &GameScene::menuTimeCallback, 0,
-         &GameScene::timeItemCountLabel, &GameScene::timeItemCount, -30},
+         &GameScene::timeItemCountLabel, &GameScene::timeItemCount},
         {&GameScene::lampCell, cx + 510, "item_miner_lamp.png", &GameScene::menuLampCallback, 2,
-         &GameScene::lampCountLabel, &GameScene::lampCount, -32},
+         &GameScene::lampCountLabel, &GameScene::lampCount},
     };
     for (const StockRow& row : stockRows) {
         eng::Sprite* cell = eng::Sprite::createWithSpriteFrameName("item_cell.png");
@@ -115,14 +126,24 @@ void GameScene::initHUD() {
         button->setScale(kButtonScale);
         menu->addChild(button);
 
+        // The three pictures are drawn the same size, so one rule places every
+        // counter: its foot the same distance under its cell, across the cell's
+        // lower edge, whatever the button's own offset.
         eng::Label* counter = makeLabel("x0", 30);
         counter->setAnchorPoint(eng::Vec2(0.5f, 0));
-        counter->setPosition(button->getContentSize().width / 2, row.counterY);
+        counter->enableOutline(kTextRim, 2);
+        const float cellBottom = -cell->getContentSize().height / 2 - row.buttonDy;
+        counter->setPosition(button->getContentSize().width / 2,
+                             button->getContentSize().height / 2 + (cellBottom - kCounterBelowCell) / kButtonScale);
         button->addChild(counter, 2);
         setCount(counter, this->*row.stock);
         this->*row.counter = counter;
     }
+}
 
+void GameScene::initPassiveCells() {
+    const float cx = visibleOrigin.x + visibleSize.width / 2;
+    const float cy = visibleOrigin.y + visibleSize.height / 2;
     struct PassiveRow {
         eng::Sprite* GameScene::*cell;
         float cellX;
@@ -147,8 +168,6 @@ void GameScene::initHUD() {
         cell->addChild(icon, 1);
         this->*row.icon = icon;
     }
-    checkItemLeft();
-    if (mode == 1) initMod();
 }
 
 void GameScene::initMod() {
@@ -188,7 +207,9 @@ void GameScene::initMod() {
 
             char text[24];
             std::snprintf(text, sizeof text, "%d/%d", counts[k], targets[k]);
+            // Under the bar, on the sky: light text needs the dark rim there.
             eng::Label* label = makeLabel(text, 15);
+            label->enableOutline(kTextRim, 2);
             label->setAnchorPoint(eng::Vec2(0.5f, 0));
             label->setPosition(icon->getContentSize().width / 2, k < 2 ? -21.0f : -20.0f);
             icon->addChild(label);
@@ -212,19 +233,30 @@ void GameScene::checkItemLeft() {
 void GameScene::updateHUD(float) {
     const int seconds = static_cast<int>(timeLeft);
     char text[24];
-    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
-    setLabelText(timeLabel, text);
-    std::snprintf(text, sizeof text, "%d", displayedMoney);
-    setLabelText(moneyLabel, text);
+    if (seconds != shownSeconds) {
+        shownSeconds = seconds;
+        std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+        setLabelText(timeLabel, text);
+    }
+    if (displayedMoney != shownMoney) {
+        shownMoney = displayedMoney;
+        std::snprintf(text, sizeof text, "%d", displayedMoney);
+        setLabelText(moneyLabel, text);
+    }
 }
 
 void GameScene::updateDianamiteDisplay(float) {
-    setCount(dynamiteCountLabel, dynamiteCount);
-    setCount(timeItemCountLabel, timeItemCount);
-    setCount(lampCountLabel, lampCount);
+    auto changed = [](int& shown, int value) {
+        if (shown == value) return false;
+        shown = value;
+        return true;
+    };
+    if (changed(shownCounts[0], dynamiteCount)) setCount(dynamiteCountLabel, dynamiteCount);
+    if (changed(shownCounts[1], timeItemCount)) setCount(timeItemCountLabel, timeItemCount);
+    if (changed(shownCounts[2], lampCount)) setCount(lampCountLabel, lampCount);
     eng::Label* const labels[4] = {targetItemLabel1, targetItemLabel2, targetItemLabel3, targetItemLabel4};
     const int counts[4] = {itemCount1, itemCount2, itemCount3, itemCount4};
     const int targets[4] = {targetItem1, targetItem2, targetItem3, targetItem4};
     for (int k = 0; k < 4; ++k)
-        if (targets[k] > 0) setProgress(labels[k], counts[k], targets[k]);
+        if (targets[k] > 0 && changed(shownCounts[3 + k], counts[k])) setProgress(labels[k], counts[k], targets[k]);
 }

@@ -14,6 +14,7 @@
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
 #include "game/LevelReward.h"
+#include "level/LevelFile.h"
 #include "platform/AdvertisementWrapper.h"
 #include "widgets/CustomMenuItemSprite.h"
 
@@ -254,11 +255,11 @@ void GameScene::showLostDialog() {
 
     frame->addChild(dialogLabel(formatInt("%d", money), 30, eng::Vec2(0.5f, 0.5f), eng::Vec2(w / 2, h / 2 + 30), true),
                     kFrameDecorZ);
-    const eng::Vec2 targetAt = mode == 1 ? eng::Vec2(w / 2 - 140, h / 2 - 73) : eng::Vec2(w / 2 - 130, h / 2 - 100);
+    const eng::Vec2 targetAt = mode == LevelFile::kItemMode ? eng::Vec2(w / 2 - 140, h / 2 - 73) : eng::Vec2(w / 2 - 130, h / 2 - 100);
     // A level that could not be read has no target to name; say what happened.
     const std::string target = levelFileBroken ? std::string("Level damaged") : formatInt("Get %d gold", targetScore1);
     frame->addChild(dialogLabel(target, 30, eng::Vec2(0, 0.5f), targetAt, true), kFrameDecorZ);
-    if (mode == 1 && targetItemKinds > 0) addItemTargets(frame);
+    if (mode == LevelFile::kItemMode && targetItemKinds > 0) addItemTargets(frame);
     addLevelNumber(frame, _level);
 
     CustomMenuItemSprite* again =

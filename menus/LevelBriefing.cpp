@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kItemKinds = 4;
 constexpr int kStars = 3;
-constexpr int kItemMode = 1;
 constexpr float kFirstIconX = 175;
 constexpr float kIconSpacing = 60;
 // Yellow text on the light panel needs a dark edge to be read.
@@ -156,7 +155,7 @@ void LevelScene::menuLevelCallback(eng::Ref* sender) {
     for (eng::Sprite* icon : itemIcons) icon->setVisible(false);
     getLabel->setVisible(false);
 
-    if (briefing.mode != kItemMode) {
+    if (briefing.mode != LevelFile::kItemMode) {
         targetLabel->setPosition(w / 2 - 65, h / 2 - 95);
         return;
     }

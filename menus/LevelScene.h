@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/events/EventKeyboard.h"
@@ -52,6 +53,15 @@ public:
     // in level order within 70 units on both axes and on the circle.
     eng::Sprite* markerAt(const eng::Vec2& mapPoint) const;
 
+    // --- steps of init
+    void initMapPictures();
+    // The markers, numbers and stars from "Graphics/levels.plist" and the
+    // store; returns the x of the last visited level's marker (0 if none).
+    float initLevelMarkers();
+    void addLevelMarker(int level, const eng::Vec2& at, bool unlocked, int filledStars);
+    void initCoinPanel();
+    void initBackButton(eng::Menu* menu);
+
     // --- the briefing dialog (menus/LevelBriefing.cpp)
     void initConfirmScene();
     // sender: a map marker whose tag is the level number.
@@ -82,6 +92,8 @@ public:
     float touchTime = 0;
     float scrollVelocity = 0;
     float scrollDamping = 0;
+    // The move of the per-frame glide, made once and set up again each frame.
+    eng::RefPtr<eng::MoveTo> glide;
     eng::Layer* dialogLayer = nullptr;
     eng::Sprite* coinPanel = nullptr;
     std::vector<eng::RefPtr<eng::Sprite>> levelMarkers;

@@ -1,10 +1,10 @@
-#include "app/SceneFlow.h"
 #include "menus/ShopScene.h"
 
 #include <cstdio>
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "app/SettingsKeys.h"
 #include "engine/events/InputAction.h"

@@ -1,9 +1,9 @@
-#include "app/SceneFlow.h"
 #include "menus/TitleScene.h"
 
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "app/SettingsKeys.h"
 #include "engine/events/InputAction.h"

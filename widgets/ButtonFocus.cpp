@@ -143,6 +143,9 @@ void ButtonFocus::stopListening() {
 
 bool ButtonFocus::isEligible(const eng::MenuItem* item) const {
     if (!item || !item->isEnabled() || !item->isRunning() || !item->isEffectivelyVisible()) return false;
+    // An item that does nothing (the dimmer under an overlay, which is an
+    // item only to take the touches) is no button to walk to.
+    if (!item->hasCallback()) return false;
     const auto* menu = dynamic_cast<const eng::Menu*>(item->getParent());
     return !menu || menu->isEnabled();
 }

@@ -36,6 +36,10 @@ MoveTo* MoveTo::create(float durationSeconds, const Vec2& position) {
     a->endPosition_ = position;
     return finish(a, durationSeconds);
 }
+bool MoveTo::initWithDuration(float durationSeconds, const Vec2& position) {
+    endPosition_ = position;
+    return ActionInterval::initWithDuration(durationSeconds);
+}
 MoveTo* MoveTo::clone() const { return create(durationSeconds_, endPosition_); }
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);

@@ -14,6 +14,10 @@ class SpriteFrame;
 class MoveTo : public ActionInterval {
 public:
     static MoveTo* create(float durationSeconds, const Vec2& position);
+    using ActionInterval::initWithDuration;
+    // Sets the move up afresh, so that a stopped one can run again (a glide
+    // renewed every frame needs no new action).
+    bool initWithDuration(float durationSeconds, const Vec2& position);
     MoveTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -43,6 +43,7 @@ public:
     // Text colour (multiplied with the node colour).
     void setTextColor(const Color4B& color);
     void enableOutline(const Color4B& color, int outlineSize);
+    int getOutlineSize() const { return outlineSize_; }
     // Brings the texture up to date now.
     void updateContent();
     // The page of the shared label atlas (or the label's own texture when the
@@ -78,7 +79,8 @@ protected:
     Texture2D* texture_ = nullptr;  // retained
     LabelAtlas::Slot slot_;         // where in texture_, when it is an atlas page
     int pixelsWide_ = 0, pixelsHigh_ = 0;
-    std::vector<std::string> lines_;
+    std::vector<std::string> lines_;  // the first lineCount_ are the lines; the rest wait for reuse
+    size_t lineCount_ = 0;
     std::vector<int> lineWidths_;
     int lineSkip_ = 0;
 };

@@ -25,13 +25,15 @@ TEST(CommandLine, NoArgumentsRunsTheWindowWithDefaults) {
     EXPECT_EQ(r.options.resourcesDir, "/res");
     EXPECT_FALSE(r.options.hasSeed);
     EXPECT_TRUE(r.options.promoUrl.empty());
+    EXPECT_TRUE(r.options.rateUrl.empty());
 }
 
 TEST(CommandLine, EveryFlagWithItsValue) {
     const CommandLineResult r =
         parse({"--headless", "--frames", "30", "--screenshot", "out.png", "--realtime", "--level",
                "48", "--data-dir", "/tmp/saves", "--resources", "/opt/res", "--seed", "0",
-               "--script", "in.txt", "--promo-url", "https://promo.example", "--widgets-demo"});
+               "--script", "in.txt", "--promo-url", "https://promo.example",
+               "--rate-url", "http://rate.example/claw-quarry", "--widgets-demo"});
     ASSERT_EQ(r.action, Action::RUN) << r.error;
     const CommandLineOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -45,6 +47,7 @@ TEST(CommandLine, EveryFlagWithItsValue) {
     EXPECT_EQ(o.seedSeconds, 0);
     EXPECT_EQ(o.scriptPath, "in.txt");
     EXPECT_EQ(o.promoUrl, "https://promo.example");
+    EXPECT_EQ(o.rateUrl, "http://rate.example/claw-quarry");
     EXPECT_TRUE(o.widgetsDemo);
 }
 
@@ -54,6 +57,14 @@ TEST(CommandLine, ValueAfterEqualsSign) {
     EXPECT_EQ(r.options.frames, 7);
     EXPECT_EQ(r.options.level, 1);
     EXPECT_EQ(r.options.seedSeconds, 1700000000);
+}
+
+TEST(CommandLine, SizeInPixels) {
+    const CommandLineResult r = parse({"--headless", "--size", "2272x1280"});
+    ASSERT_EQ(r.action, Action::RUN) << r.error;
+    EXPECT_EQ(r.options.width, 2272);
+    EXPECT_EQ(r.options.height, 1280);
+    EXPECT_EQ(parse({"--headless"}).options.width, 0);  // the default size
 }
 
 TEST(CommandLine, HelpAndVersionWinOverTheRest) {
@@ -98,9 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--seed", "1.5"}, "--seed"},
                     BadLine{{"--promo-url", "ftp://x"}, "--promo-url"},
                     BadLine{{"--promo-url", "https://"}, "--promo-url"},
+                    BadLine{{"--rate-url", "javascript:alert(1)"}, "--rate-url"},
+                    BadLine{{"--rate-url", "file:///etc/passwd"}, "--rate-url"},
+                    BadLine{{"--rate-url"}, "--rate-url"},
                     BadLine{{"--screenshot", ""}, "--screenshot"},
                     BadLine{{"--screenshot=", "--headless"}, "--screenshot"},
                     BadLine{{"--headless=yes"}, "takes no value"},
+                    BadLine{{"--size", "2272"}, "WIDTHxHEIGHT"},
+                    BadLine{{"--size", "2272x"}, "WIDTHxHEIGHT"},
+                    BadLine{{"--size", "100x100"}, "100x100"},          // too small to show the game
+                    BadLine{{"--size", "9000x640"}, "9000x640"},
+                    BadLine{{"--size", "-5x640"}, "-5x640"},
+                    BadLine{{"--size", "2272X1280"}, "2272X1280"},
                     BadLine{{"--widgets-demo=2"}, "takes no value"}),
     [](const ::testing::TestParamInfo<BadLine>& info) {
         std::string name;
