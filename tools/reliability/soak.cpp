@@ -297,9 +297,12 @@ int main(int argc, char** argv) {
                 "%lld log lines\n",
                 o.seed, gFrame, screens.size(), list.c_str(), levelsStarted.size(), levelsFinished, logLines);
     std::printf("soak: levels started: %s\n", levels.c_str());
-    std::printf("soak: rss %ld kB at the start, %ld kB on the title screen after %lld frames, %ld kB on it at the "
-                "end (%+ld kB)\n",
-                rssStart, rssBaseline, kMemoryBaselineFrame, rssEnd, rssEnd - rssBaseline);
+    if (rssBaseline > 0)
+        std::printf("soak: rss %ld kB at the start, %ld kB on the title screen after %lld frames, %ld kB on it at "
+                    "the end (%+ld kB)\n",
+                    rssStart, rssBaseline, kMemoryBaselineFrame, rssEnd, rssEnd - rssBaseline);
+    else
+        std::printf("soak: rss %ld kB at the start, %ld kB at the end\n", rssStart, rssEnd);
     int status = 0;
     if (ended) {
         std::printf("soak: FAILED: the game ended itself at frame %lld on %s\n", gFrame, gScreen);
