@@ -3,6 +3,8 @@
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
+#include "app/Screen.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -10,13 +12,11 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Transition.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "platform/AdvertisementWrapper.h"
 #include "promo/AsyncImageLoader.h"
-#include "promo/MoreAppContainer.h"
 #include "promo/PromoReply.h"
 #include "promo/PromoRequest.h"
 #include "widgets/ButtonFocus.h"
@@ -60,16 +60,7 @@ eng::Sprite* spriteOf(eng::Texture2D* texture) {
 
 PelomarAds::PelomarAds() { eng::log("Initialize Ads!"); }
 
-PelomarAds* PelomarAds::create() {
-    auto* layer = new (std::nothrow) PelomarAds();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+PelomarAds* PelomarAds::create() { return screen::initAndAutorelease(new (std::nothrow) PelomarAds()); }
 
 bool PelomarAds::init() {
     if (!eng::Layer::init()) return false;
@@ -316,8 +307,7 @@ void PelomarAds::quitAdCancelCallback(eng::Ref*) { quitAd->setVisible(false); }
 
 void PelomarAds::quitAdMoreCallback(eng::Ref*) {
     quitAd->setVisible(false);
-    eng::Director::getInstance()->pushScene(
-        eng::TransitionFlipX::create(kMoreFlipSeconds, MoreAppContainer::createScene()));
+    SceneFlow::go(SceneFlow::Route::kQuitAdToMoreApps);
 }
 
 void PelomarAds::quit() {
