@@ -55,6 +55,11 @@ bool Image::initWithImageFile(const std::string& path) {
     return initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), full);
 }
 
+void Image::releaseData() {
+    width_ = height_ = 0;
+    std::vector<uint8_t>().swap(pixels_);
+}
+
 bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
     width_ = height_ = 0;
     pixels_.clear();

@@ -26,6 +26,9 @@ public:
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     const std::vector<uint8_t>& getData() const { return pixels_; }
+    // Frees the pixels (0 x 0 after): a picture copied into its texture is
+    // not kept in memory until the end of the frame.
+    void releaseData();
 
 protected:
     Image() = default;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "engine/assets/BackgroundDecode.h"
 #include "engine/assets/Image.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderDevice.h"
@@ -56,6 +57,42 @@ Texture2D* Texture2D::createWithImage(Image* image, const std::string& sourcePat
     return texture;
 }
 
+Texture2D* Texture2D::createPending(int width, int height, std::shared_ptr<BackgroundDecode> decode) {
+    if (!decode || width <= 0 || height <= 0) return nullptr;
+    auto* texture = new Texture2D();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->path_ = decode->getPath();
+    texture->pending_ = std::move(decode);
+    liveTextures().insert(texture);
+    ++gCreations;
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture2D::completePending(bool wait) {
+    if (!pending_) return true;
+    if (!wait && !pending_->isDone()) return false;
+    std::shared_ptr<BackgroundDecode> decode = std::move(pending_);
+    pending_.reset();
+    Image* image = Image::create();
+    image->retain();
+    if (image->initWithDecoded(decode->take(), path_)) {
+        if (image->getWidth() != width_ || image->getHeight() != height_) {
+            log("Texture: %s is %dx%d, its header said %dx%d", path_.c_str(), image->getWidth(), image->getHeight(),
+                width_, height_);
+            reloadFailed_ = true;
+        } else {
+            upload(image->getData().data());
+        }
+        image->releaseData();
+    } else {
+        reloadFailed_ = true;  // logged by the decoder; draws nothing, like a missing picture
+    }
+    image->release();
+    return true;
+}
+
 Texture2D::~Texture2D() {
     dropNative(nullptr);
     liveTextures().erase(this);
@@ -101,6 +138,7 @@ bool Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
 }
 
 bool Texture2D::reload() {
+    if (pending_) return completePending(true) && native_;
     if (!path_.empty()) {
         Image* image = Image::create();
         image->retain();
@@ -112,6 +150,7 @@ bool Texture2D::reload() {
             width_ = image->getWidth();
             height_ = image->getHeight();
             ok = upload(image->getData().data());
+            image->releaseData();
         } else {
             log("Texture: cannot reload %s", path_.c_str());
         }
@@ -124,6 +163,10 @@ bool Texture2D::reload() {
 
 SDL_Texture* Texture2D::getNativeTextureForDrawing() {
     if (native_ && nativeOwner_ == gRenderer) return native_;
+    if (pending_) {
+        completePending(true);
+        if (native_ && nativeOwner_ == gRenderer) return native_;
+    }
     if (!gRenderer || reloadFailed_) return nullptr;
     // First draw on this renderer (the texture was made before it, or the
     // device was reset): rebuild from the source.
