@@ -10,6 +10,15 @@
 
 namespace eng {
 
+namespace {
+
+// Frame rectangles are in texture pixels.
+Rect wholeTexture(const Texture2D* texture) {
+    return Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+}
+
+}  // namespace
+
 // Every factory returns a sprite: when the picture or frame is missing it is
 // an empty one that draws nothing (the lookup logged the name), so a missing
 // file never takes the game down.
@@ -51,7 +60,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
     auto* s = new Sprite();
     s->init();
     if (!texture) log("Sprite: no texture given");
-    if (texture) s->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
+    if (texture) s->initWithTexture(texture, wholeTexture(texture));
     s->autorelease();
     return s;
 }
@@ -79,7 +88,7 @@ bool Sprite::init() {
 bool Sprite::initWithFile(const std::string& fileName) {
     Texture2D* texture = TextureCache::getInstance()->addImage(fileName);
     if (!texture) return false;  // the cache logged the name
-    return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
+    return initWithTexture(texture, wholeTexture(texture));
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
@@ -100,6 +109,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (frame == frame_) return;
+    markSceneChanged();
     if (frame) frame->retain();
     if (frame_) frame_->release();
     frame_ = frame;
@@ -118,7 +128,9 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     textureRect_ = frame->getRect();
     rotated_ = frame->isRotated();
     offset_ = frame->getOffset();
-    trimmedSize_ = frame->getRect().size;
+    // The rectangle is in texture pixels; the sprite measures in design units.
+    const float scale = texture ? texture->getContentScale() : 1;
+    trimmedSize_ = Size(frame->getRect().size.width / scale, frame->getRect().size.height / scale);
     setContentSize(frame->getOriginalSize());
 }
 
@@ -127,9 +139,15 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
     if (frame) setSpriteFrame(frame);
 }
 
-void Sprite::setFlippedX(bool flipped) { flippedX_ = flipped; }
+void Sprite::setFlippedX(bool flipped) {
+    if (flippedX_ != flipped) markSceneChanged();
+    flippedX_ = flipped;
+}
 
-void Sprite::setFlippedY(bool flipped) { flippedY_ = flipped; }
+void Sprite::setFlippedY(bool flipped) {
+    if (flippedY_ != flipped) markSceneChanged();
+    flippedY_ = flipped;
+}
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     if (!texture_ || trimmedSize_.width <= 0 || trimmedSize_.height <= 0) return;

@@ -11,6 +11,7 @@
 #include "engine/events/EventKeyboard.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 namespace {
@@ -85,11 +86,8 @@ public:
         const bool place = o.hasPosition && onSomeDisplay(o.x, o.y, o.width, o.height);
         const int x = place ? o.x : int(SDL_WINDOWPOS_CENTERED);
         const int y = place ? o.y : int(SDL_WINDOWPOS_CENTERED);
-        // Made fullscreen from the start: switching a window that is not yet
-        // mapped races with the window manager placing it.
         window_ = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                       (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             log("Window: cannot open a window (%s)", SDL_GetError());
             return false;
@@ -97,7 +95,9 @@ public:
         windowed_ = {x, y, o.width, o.height, false};
         keepSize_ = o.keepSize;
         if (!o.iconPath.empty()) setIcon(o.iconPath);
-        fullscreen_ = o.fullscreen;
+        // A window made fullscreen before it is first shown may keep a drawing
+        // surface of its first size; it goes fullscreen after its first frame.
+        pendingFullscreen_ = o.fullscreen;
         Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) {
@@ -149,7 +149,16 @@ public:
 
     RenderTarget* getRenderTarget() override { return target_.get(); }
 
-    void present() override { SDL_RenderPresent(renderer_); }
+    void present() override {
+        SDL_RenderPresent(renderer_);
+        ++presented_;
+        if (pendingFullscreen_) {
+            pendingFullscreen_ = false;
+            setFullscreen(true);
+        }
+    }
+
+    long presentedFrames() const override { return presented_; }
 
     bool isHeadless() const override { return false; }
 
@@ -177,7 +186,7 @@ public:
     WindowPlacement getPlacement() const override {
         WindowPlacement p = windowed_;
         if (!fullscreen_ && window_) p = current();
-        p.fullscreen = fullscreen_;
+        p.fullscreen = fullscreen_ || pendingFullscreen_;
         return p;
     }
 
@@ -238,6 +247,30 @@ private:
     }
 
     bool handle(const SDL_Event& e) {
+        // Input may change what a frame shows in ways no node records (the
+        // focus ring of a key press); a window uncovered or resized needs its
+        // picture again. Either way the next frame is drawn.
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) Node::markSceneChanged();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+            case SDL_WINDOWEVENT:
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                Node::markSceneChanged();
+                break;
+            default: break;
+        }
         switch (e.type) {
             case SDL_QUIT: return false;
             case SDL_MOUSEBUTTONDOWN:
@@ -421,12 +454,14 @@ private:
     bool videoStarted_ = false;
     bool padsStarted_ = false;
     bool keepSize_ = false;
+    bool pendingFullscreen_ = false;
     std::unordered_map<SDL_JoystickID, Pad> pads_;
     WindowPlacement windowed_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderTarget> target_;
     bool mouseDown_ = false;
+    long presented_ = 0;
     bool fullscreen_ = false;
     bool inBackground_ = false;
     std::unordered_map<SDL_FingerID, int> fingers_;
