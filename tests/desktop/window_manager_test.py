@@ -149,6 +149,9 @@ def main():
         _, _, w, h = game.geometry()
         if (w, h) != (900, 500):
             raise Failure(f"first window is {w}x{h}, not 900x500")
+        icon = display.x(["xprop", "-id", game.window, "_NET_WM_ICON"])
+        if "Icon (128 x 128)" not in icon:
+            raise Failure("the window has no 128 x 128 icon: " + icon[:200])
         maps = title_to_map_and_back(game, 0)
 
         game.key("F11")
