@@ -146,6 +146,19 @@ void Harness::tap(float x, float y) {
     touchUp(x, y);
 }
 
+eng::Vec2 Harness::centreOf(const eng::Node* node) {
+    const eng::Rect box = node->getBoundingBox();
+    const eng::Node* parent = node->getParent();
+    const eng::Vec2 mid(box.getMidX(), box.getMidY());
+    return parent ? parent->convertToWorldSpace(mid) : mid;
+}
+
+void Harness::tapNode(const eng::Node* node) {
+    const eng::Vec2 c = centreOf(node);
+    tap(c.x, c.y);
+    step();
+}
+
 void Harness::drag(eng::Vec2 from, eng::Vec2 to, int frames) {
     touchDown(from.x, from.y);
     for (int i = 1; i <= frames; ++i) {
