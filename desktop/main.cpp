@@ -34,6 +34,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
 #include "platform/DesktopHostMethods.h"
@@ -266,6 +267,9 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
         director->setRenderer(renderer.get());
     }
     int status = 0;
+    // A window shows the last frame until something changes: drawing and
+    // presenting an unchanged picture 60 times a second would keep a core busy.
+    director->setDrawOnlyWhenChanged(true);
     auto nextFrame = std::chrono::steady_clock::now();
     for (int frame = 0; !director->isEnded(); ++frame) {
         if (!view->pollEvents()) break;
@@ -273,8 +277,10 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
         // from its next screen on.
         contentscale::apply(view->getBackend()->getDrawableSize(), resources);
         script.dispatchFrame(frame);
-        director->mainLoop();
         const bool last = o.frames > 0 && frame + 1 >= o.frames;
+        // The screenshot reads the back buffer, so the frame it saves is drawn.
+        if (last && !o.screenshotPath.empty()) eng::Node::markSceneChanged();
+        director->mainLoop();
         if (last && !o.screenshotPath.empty() &&
             !view->getBackend()->saveScreenshot(o.screenshotPath)) {
             std::fprintf(stderr, "claw-quarry: could not write %s\n", o.screenshotPath.c_str());
