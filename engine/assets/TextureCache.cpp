@@ -74,6 +74,7 @@ void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
         if (!readImageSize(full, &width, &height)) continue;
         Texture2D* texture = Texture2D::createPending(width, height, BackgroundDecode::start(full));
         if (!texture) continue;
+        texture->setContentScale(files->contentScaleOf(full));
         texture->retain();
         textures_[full] = texture;
         pending_.emplace_back(texture);
