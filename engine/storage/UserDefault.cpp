@@ -15,6 +15,11 @@ namespace fs = std::filesystem;
 
 namespace {
 UserDefault* gInstance = nullptr;
+std::function<void()> gCommitListener;
+
+void notifyCommitted() {
+    if (gCommitListener) gCommitListener();
+}
 constexpr const char* kFileName = "settings.sqlite";
 }  // namespace
 
@@ -153,19 +158,21 @@ struct UserDefault::Impl {
         if (!upsert || !key) return;
         sqlite3_bind_text(upsert, 1, key, -1, SQLITE_TRANSIENT);
         sqlite3_bind_int(upsert, 2, value);
-        if (sqlite3_step(upsert) != SQLITE_DONE)
-            log("Settings store: writing %s failed: %s", key, sqlite3_errmsg(db));
+        const bool written = sqlite3_step(upsert) == SQLITE_DONE;
+        if (!written) log("Settings store: writing %s failed: %s", key, sqlite3_errmsg(db));
         sqlite3_reset(upsert);
         sqlite3_clear_bindings(upsert);
+        if (written) notifyCommitted();
     }
 
     void erase(const char* key) {
         if (!remove || !key) return;
         sqlite3_bind_text(remove, 1, key, -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(remove) != SQLITE_DONE)
-            log("Settings store: deleting %s failed: %s", key, sqlite3_errmsg(db));
+        const bool erased = sqlite3_step(remove) == SQLITE_DONE;
+        if (!erased) log("Settings store: deleting %s failed: %s", key, sqlite3_errmsg(db));
         sqlite3_reset(remove);
         sqlite3_clear_bindings(remove);
+        if (erased) notifyCommitted();
     }
 };
 
@@ -213,5 +220,7 @@ void UserDefault::flush() {
 }
 
 std::string UserDefault::getFilePath() const { return impl_->path; }
+
+void UserDefault::setCommitListener(std::function<void()> listener) { gCommitListener = std::move(listener); }
 
 }  // namespace eng

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,10 @@ public:
     void flush();
     // Full path of the database file.
     std::string getFilePath() const;
+    // Runs after every change that reached the file (main thread), so a
+    // platform whose files live in memory can copy them to lasting storage.
+    // An empty function removes it.
+    static void setCommitListener(std::function<void()> listener);
 
 private:
     UserDefault();
