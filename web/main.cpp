@@ -39,6 +39,8 @@ namespace {
 constexpr const char* kResourceDir = "/resources/";
 constexpr const char* kSaveDir = "/saves/";
 constexpr double kFrameSeconds = 1.0 / 60;
+// Animation frames come a little early or late; this much early still counts.
+constexpr double kFrameSlackMs = 3;
 constexpr int kMaxLevel = 48;
 
 // --- the page (pre.js keeps the JavaScript side of each of these)
@@ -151,6 +153,7 @@ struct Game {
     eng::ManualClock* steppedClock = nullptr;  // set with ?step=fixed
     std::unique_ptr<eng::Renderer> renderer;
     long long frames = 0;
+    double lastFrameMs = -1e9;
     bool launched = false;
     bool hidden = false;
     // Milliseconds of work per frame, the last kSamples frames.
@@ -176,6 +179,13 @@ void frame() {
         return;
     }
     const double started = emscripten_get_now();
+    // A display faster than the game's frame rate (120 Hz phones) gets every
+    // other animation frame skipped; the game's clock follows real time anyway.
+    if (!g.steppedClock) {
+        const double intervalMs = director->getAnimationInterval() * 1000;
+        if (started - g.lastFrameMs < intervalMs - kFrameSlackMs) return;
+        g.lastFrameMs = started;
+    }
     eng::GLView* view = director->getOpenGLView();
     view->pollEvents();
     if (g.steppedClock) {
@@ -304,6 +314,9 @@ EMSCRIPTEN_KEEPALIVE const char* cq_state() {
     if (ShopScene* shop = runningLayer<ShopScene>()) {
         json += ",\"coins\":" + std::to_string(shop->coins);
         json += ",\"level\":" + std::to_string(ShopScene::_level);
+        json += ",\"dynamite\":" + std::to_string(shop->dynamiteCount);
+        json += ",\"dynamiteButton\":" + centreOf(shop->itemButtons[ShopScene::kDynamite - 1]);
+        json += ",\"buyButton\":" + centreOf(shop->buyButton->isEffectivelyVisible() ? shop->buyButton : nullptr);
     }
     if (GameScene* game = runningLayer<GameScene>()) {
         json += ",\"level\":" + std::to_string(GameScene::_level);

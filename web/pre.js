@@ -14,6 +14,7 @@
   var syncing = false;
   var syncAgain = false;
   var syncWarned = false;
+  var syncsDone = 0;
   var running = false;
   var ended = false;
 
@@ -42,6 +43,7 @@
     syncing = true;
     FS.syncfs(false, function (error) {
       syncing = false;
+      if (!error) ++syncsDone;
       if (error && !syncWarned) {
         syncWarned = true;
         console.warn('Claw Quarry: saves could not be written to the browser storage (' + error + ')');
@@ -82,6 +84,9 @@
       window.open(url, '_blank', 'noopener,noreferrer');
     },
     persist: persist,
+    // For tests: whether every committed write has reached IndexedDB.
+    savesSettled: function () { return !savesUsable || (!syncing && !syncAgain); },
+    savesDone: function () { return syncsDone; },
     fitCanvas: function () {
       fit();
       window.dispatchEvent(new Event('resize'));
