@@ -184,7 +184,8 @@ void frame() {
     if (!g.steppedClock) {
         const double intervalMs = director->getAnimationInterval() * 1000;
         if (started - g.lastFrameMs < intervalMs - kFrameSlackMs) return;
-        g.lastFrameMs = started;
+        // Kept in step with the interval, so a 90 Hz display still gives 60 frames.
+        g.lastFrameMs = std::max(g.lastFrameMs + intervalMs, started - intervalMs);
     }
     eng::GLView* view = director->getOpenGLView();
     view->pollEvents();
