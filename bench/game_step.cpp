@@ -20,6 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
+#include "level/LevelFile.h"
 
 namespace {
 
@@ -29,12 +30,9 @@ int busiestLevel(int& objectCount) {
     int best = 1;
     objectCount = -1;
     for (int level = 1; level <= 48; ++level) {
-        const std::string path = "levels/level_" + std::to_string(level) + ".plist";
-        if (!eng::FileUtils::getInstance()->isFileExist(path)) continue;
-        const eng::ValueMap root = eng::FileUtils::getInstance()->getValueMapFromFile(path);
-        auto it = root.find("objects");
-        if (it == root.end()) continue;
-        const int n = static_cast<int>(it->second.asValueMap().size());
+        LevelFile file;
+        if (!readLevelFile(levelFilePath(level), file)) continue;
+        const int n = static_cast<int>(file.objects.size());
         if (n > objectCount) {
             objectCount = n;
             best = level;

@@ -9,6 +9,8 @@
 #include "engine/scene/Layer.h"
 #include "level/BaseObject.h"
 
+struct LevelReward;
+
 namespace eng {
 class AudioEngine;
 class Event;
@@ -111,7 +113,21 @@ public:
     // (game/summary.cpp, pause.cpp, powerups.cpp, explosions.cpp, rewards.cpp;
     // members of these concerns may be added inside this block only)
     void processGameSum();
+    // Ends the level once nothing visible is left and every catch has been paid
+    // out (nothing on the claw, no reward showing, the count-up caught up, no
+    // blast settling). Checked every fixed step, whatever the last catch paid;
+    // a field that never held a visible object is left to the clock.
+    void endLevelIfFieldCleared();
+    bool isCatchUnderway() const;
     void showSummaryDialog(bool won);
+    // The dialogs' common beginning: ads, the frozen level and HUD, the dimmer.
+    void freezeForSummary();
+    void showWonDialog(const LevelReward& reward);
+    void showLostDialog();
+    void addItemTargets(eng::Node* frame);
+    // Everything the end of a level writes, in one transaction: the item save,
+    // and for a won level (reward set) its stars, the bank and the unlock.
+    void saveLevelEnd(const LevelReward* reward);
     void showAdmobFullscreen();
     void goToShopScene(eng::Ref* sender);
     void replay(eng::Ref* sender);
@@ -135,10 +151,8 @@ public:
     void runRewardAnimation(int reward);
     void waitForMoneyBubble();
     // The item save: the stocks left and the one-level items cleared, all eight
-    // keys together.
+    // keys in one transaction (nothing for a level file that could not be read).
     void saveItems();
-    // Stars a won level earns with the money it made (1 to 3).
-    int starsForMoney() const;
     // A won power-up's icon flying from the claw into its cell; the lamp's
     // variant shrinks and fades a little faster.
     void flyRewardIcon(const char* frameName, eng::Node* cell, bool lampVariant);
@@ -250,6 +264,13 @@ public:
     eng::Label* targetItemLabel4 = nullptr;
     int pullSoundId = 0;
     float swingStep = 0;
+    // Explosions whose fireballs are still to clear; the field is not judged
+    // cleared until they have.
+    int blastsSettling = 0;
+    // Objects hooked or blown up so far.
+    int objectsTaken = 0;
+    // The level file could not be read: the level ends at once and costs nothing.
+    bool levelFileBroken = false;
 
     // Fixed step of the claw, the count-up and the end checks (seconds).
     static constexpr double kFixedStep = 1.0 / 60.0;

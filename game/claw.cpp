@@ -99,9 +99,10 @@ void GameScene::runFixedStep() {
         if (displayedMoney >= money) {
             displayedMoney = money;
             audioEngine->playEffect("sound/get_score.wav");
-            if (!hasVisibleObject()) processGameSum();
         }
     }
+    endLevelIfFieldCleared();
+    if (levelFinished) return;
     connect2PointsWithSprite(clawPivot->getPosition(), clawTip(), rope, false);
     if (clawLocked) return;
     updateDianamiteDisplay(0);
@@ -145,6 +146,7 @@ void GameScene::stepShooting() {
         object->setPosition(0, 0);
         object->setAnchorPoint(eng::Vec2(0.5f, 1.15f));
         object->removeFromParentAndCleanup(true);  // `objects` still holds it
+        ++objectsTaken;
         const bool exploded = BaseObject::isExplosive(object->objectType);
         if (exploded) {
             object->setVisible(false);

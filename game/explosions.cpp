@@ -16,13 +16,19 @@ constexpr double kBlastRadiusSquared = 140.0 * 140.0;
 // The blast comes when the fireball is at its largest, not when it starts.
 constexpr float kBlastDelaySeconds = 0.3f;
 constexpr float kFadeSeconds = 0.1f;
-// Time for the last fireball to clear before the level is summed up.
+// Time for the last fireball to clear after its blast before a field it
+// emptied is summed up.
 constexpr float kEndDelaySeconds = 3;
 
 }  // namespace
 
 void GameScene::runExplosionEffect(const eng::Vec2& position) {
     audioEngine->playEffect("sound/bomb_explode.wav");
+    // Held on the layer, not the fireball: the count must come down even when
+    // the fireball is gone first.
+    ++blastsSettling;
+    runAction(eng::Sequence::create(eng::DelayTime::create(kBlastDelaySeconds + kEndDelaySeconds),
+                                    eng::CallFunc::create([this] { --blastsSettling; })));
     eng::Sprite* fireball = eng::Sprite::create();
     fireball->setPosition(position);
     addChild(fireball, 4);
@@ -47,6 +53,7 @@ void GameScene::destroyExplodeItems(eng::Ref* sender) {
         // object explodes at most once and a chain always ends.
         if (BaseObject::isExplosive(object->objectType)) runExplosionEffect(object->getPosition());
         doomed.push_back(object);
+        ++objectsTaken;
         object->removeFromParentAndCleanup(true);
     }
     if (!doomed.empty()) {
@@ -60,7 +67,4 @@ void GameScene::destroyExplodeItems(eng::Ref* sender) {
                       objects.end());
     }
 
-    if (!hasVisibleObject())
-        runAction(eng::Sequence::create(eng::DelayTime::create(kEndDelaySeconds),
-                                        eng::CallFunc::create([this] { processGameSum(); })));
 }

@@ -1,18 +1,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <string>
 
 #include "app/GlobalConfig.h"
 #include "app/Screen.h"
 #include "app/SettingsKeys.h"
-#include "engine/assets/FileUtils.h"
-#include "engine/assets/PlistReader.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
-#include "engine/assets/Value.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/base/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -20,6 +15,7 @@
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
 #include "level/BaseObject.h"
+#include "level/LevelFile.h"
 #include "platform/AdvertisementWrapper.h"
 #include "widgets/CustomMenuItemSprite.h"
 
@@ -34,35 +30,9 @@ constexpr const char* kSheets[] = {
 
 // Object positions in the files were laid out for a narrower field.
 constexpr float kLevelShiftX = 130;
-
-// Reads one number of a level file, logging what is wrong with it.
-bool readNumber(const eng::ValueMap& map, const char* key, const char* path, const char* where,
-                double& out) {
-    auto it = map.find(key);
-    if (it == map.end()) {
-        eng::log("Level file %s: %s has no \"%s\"", path, where, key);
-        return false;
-    }
-    if (!it->second.isNumber()) {
-        eng::log("Level file %s: %s \"%s\" is not a number", path, where, key);
-        return false;
-    }
-    out = it->second.asDouble();
-    return true;
-}
-
-const eng::ValueMap* readDictionary(const eng::ValueMap& map, const char* key, const char* path) {
-    auto it = map.find(key);
-    if (it == map.end()) {
-        eng::log("Level file %s: no \"%s\" dictionary", path, key);
-        return nullptr;
-    }
-    if (it->second.getType() != eng::Value::Type::MAP) {
-        eng::log("Level file %s: \"%s\" is not a dictionary", path, key);
-        return nullptr;
-    }
-    return &it->second.asValueMap();
-}
+// The countdown starts this long past the level's "time": the grace before the
+// clock is felt.
+constexpr double kTimeGraceSeconds = 15.0;
 
 }  // namespace
 
@@ -113,6 +83,9 @@ void GameScene::initVariables() {
     baseReelSpeed = 5.0f;
     playArea = eng::Rect(0, 0, visibleSize.width, visibleSize.height);
     grabbedObject = nullptr;
+    blastsSettling = 0;
+    objectsTaken = 0;
+    levelFileBroken = false;
 
     eng::UserDefault* store = eng::UserDefault::getInstance();
     coins = store->getIntegerForKey(kCurrentCoin, 0);
@@ -181,12 +154,12 @@ void GameScene::initGameObjects() {
 
     createMinerAt(eng::Vec2(centreX - 25, visibleOrigin.y + visibleSize.height - 180));
 
-    char path[40];
-    std::snprintf(path, sizeof path, "levels/level_%d.plist", _level);
-    if (!loadMapData(path)) {
+    if (!loadMapData(levelFilePath(_level).c_str())) {
         // An unreadable level opens as an empty field whose clock is already
         // out, so it ends on the first frame; it can never be won, so it pays
-        // no star bonus and unlocks nothing.
+        // no star bonus and unlocks nothing, and since it was never played it
+        // does not use up the items bought for it either.
+        levelFileBroken = true;
         timeLeft = 0;
         targetScore1 = targetScore2 = targetScore3 = 1;
     }
@@ -222,84 +195,26 @@ eng::Vec2 GameScene::placeObject(int level, float posX, float posY) {
 }
 
 bool GameScene::loadMapData(const char* path) {
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    if (!files->isFileExist(path)) {
-        eng::log("Level file %s: not found", path);
-        return false;
-    }
-    // Parsed here rather than through the file utilities, so that a broken
-    // file gives one line that says both which level and what is wrong.
-    const std::string text = files->getStringFromFile(path);
-    std::string reason;
-    const eng::Value parsed = eng::parsePlist(text.data(), text.size(), &reason);
-    if (parsed.isNull()) {
-        eng::log("Level file %s: not a readable property list (%s)", path, reason.c_str());
-        return false;
-    }
-    if (parsed.getType() != eng::Value::Type::MAP) {
-        eng::log("Level file %s: the property list holds no dictionary", path);
-        return false;
-    }
-    const eng::ValueMap& root = parsed.asValueMap();
-    const eng::ValueMap* settingsMap = readDictionary(root, "settings", path);
-    const eng::ValueMap* objectsMap = readDictionary(root, "objects", path);
-    if (!settingsMap || !objectsMap) return false;
-    // Both point into `parsed`, which lives until the end of this function.
-    const eng::ValueMap& settings = *settingsMap;
-    const eng::ValueMap& objectList = *objectsMap;
-
-    // Every rule of the level is needed to judge it fairly: a level with a
-    // broken rule is refused as a whole rather than played with made-up targets.
-    double number[10] = {};
-    static const char* const kSettingKeys[10] = {
-        "mode",          "target_item_1",  "target_item_2",  "target_item_3",  "target_item_4",
-        "target_score_1", "target_score_2", "target_score_3", "time",          nullptr};
-    for (int i = 0; kSettingKeys[i]; ++i)
-        if (!readNumber(settings, kSettingKeys[i], path, "settings", number[i])) return false;
-
-    mode = static_cast<int>(number[0]);
+    LevelFile level;
+    if (!readLevelFile(path, level)) return false;
+    mode = level.mode;
+    int* const targets[LevelFile::kItemKinds] = {&targetItem1, &targetItem2, &targetItem3, &targetItem4};
     targetItemKinds = 0;
-    int* const targets[4] = {&targetItem1, &targetItem2, &targetItem3, &targetItem4};
-    for (int k = 0; k < 4; ++k) {
-        *targets[k] = static_cast<int>(number[1 + k]);
+    for (int k = 0; k < LevelFile::kItemKinds; ++k) {
+        *targets[k] = level.targetItems[k];
         if (*targets[k] > 0) ++targetItemKinds;
     }
     itemCount1 = itemCount2 = itemCount3 = itemCount4 = 0;
-    targetScore1 = static_cast<int>(number[5]);
-    targetScore2 = static_cast<int>(number[6]);
-    targetScore3 = static_cast<int>(number[7]);
-    timeLeft = static_cast<float>(number[8] + 15.0);
+    targetScore1 = level.targetScores[0];
+    targetScore2 = level.targetScores[1];
+    targetScore3 = level.targetScores[2];
+    timeLeft = static_cast<float>(level.timeSeconds + kTimeGraceSeconds);
 
-    const int count = static_cast<int>(objectList.size());
-    for (int i = 0; i < count; ++i) {
-        char key[24];
-        std::snprintf(key, sizeof key, "object_%d", i);
-        auto it = objectList.find(key);
-        if (it == objectList.end()) {
-            eng::log("Level file %s: \"%s\" is missing (objects must be numbered from 0 without gaps)",
-                     path, key);
-            continue;
-        }
-        if (it->second.getType() != eng::Value::Type::MAP) {
-            eng::log("Level file %s: %s is not a dictionary; skipped", path, key);
-            continue;
-        }
-        const eng::ValueMap& entry = it->second.asValueMap();
-        double hiddenFlag, posX, posY, type;
-        if (!readNumber(entry, "hidden", path, key, hiddenFlag) ||
-            !readNumber(entry, "posX", path, key, posX) || !readNumber(entry, "posY", path, key, posY) ||
-            !readNumber(entry, "type", path, key, type))
-            continue;
-        const int typeId = static_cast<int>(type);
-        if (!BaseObject::isValidType(typeId) || typeId != type) {
-            eng::log("Level file %s: %s has type %g, outside 0 to %d; skipped", path, key, type,
-                     kObjectTypeCount - 1);
-            continue;
-        }
-        BaseObject* object = BaseObject::objectWithID(typeId, hiddenFlag != 0);
+    for (const LevelObjectEntry& entry : level.objects) {
+        BaseObject* object = BaseObject::objectWithID(entry.type, entry.hidden);
         if (!object) continue;
-        object->setPosition(placeObject(_level, static_cast<float>(posX), static_cast<float>(posY)));
-        if (BaseObject::isCreature(typeId)) runCreatureActions(object);
+        object->setPosition(placeObject(_level, entry.posX, entry.posY));
+        if (BaseObject::isCreature(entry.type)) runCreatureActions(object);
         addChild(object, 4);
         objects.push_back(object);
     }

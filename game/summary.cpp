@@ -13,6 +13,7 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
+#include "game/LevelReward.h"
 #include "menus/LevelScene.h"
 #include "menus/ShopScene.h"
 #include "platform/AdvertisementWrapper.h"
@@ -22,10 +23,15 @@ namespace {
 
 constexpr eng::Color3B kYellow{255, 255, 0};
 constexpr int kBonusPerStar = 500;
+constexpr int kTimeBonusPerSecond = 100;
 constexpr int kLastLevel = 48;
 // The dimmer sits just under the dialog frame inside the summary layer.
 constexpr int kDimmerZ = 19;
 constexpr int kFrameZ = 21;
+// Children of the dialog frame.
+constexpr int kFrameDecorZ = 1;
+constexpr int kFrameMenuZ = 2;
+constexpr int kFlyingStarZ = 2;
 
 eng::Label* dialogLabel(const std::string& text, float size, const eng::Vec2& anchor, const eng::Vec2& position,
                         bool yellow) {
@@ -54,18 +60,58 @@ eng::Sprite* addDialogFrame(eng::Node* layer, const char* picture, const eng::Ve
     eng::Sprite* frame = eng::Sprite::create(picture);
     frame->setPosition(centre.x, centre.y);
     layer->addChild(frame, kFrameZ);
-    frame->addChild(menu, 2);
+    frame->addChild(menu, kFrameMenuZ);
     const float w = frame->getContentSize().width;
     const float h = frame->getContentSize().height;
 
     eng::Sprite* badge = eng::Sprite::createWithSpriteFrameName("cocvangcompleted.png");
     badge->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     badge->setPosition(w / 2 + badgeFromCentre.x, h / 2 + badgeFromCentre.y);
-    frame->addChild(badge, 1);
+    frame->addChild(badge, kFrameDecorZ);
     return frame;
 }
 
+// Three empty slots, and the earned stars flying into them spinning one after
+// the other (a lone star waits a little longer, so it is not missed).
+void addStars(eng::Node* frame, int earned) {
+    const float h = frame->getContentSize().height;
+    for (int i = 0; i < 3; ++i) {
+        eng::Sprite* empty = eng::Sprite::createWithSpriteFrameName("popup_start_off.png");
+        empty->setAnchorPoint(eng::Vec2(0, 1));
+        empty->setPosition(100 + 80.0f * static_cast<float>(i), h - 140);
+        frame->addChild(empty, kFrameDecorZ);
+    }
+    for (int i = 1; i <= earned; ++i) {
+        eng::Sprite* star = eng::Sprite::createWithSpriteFrameName("popup_start_on.png");
+        star->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
+        star->setPosition(225, h + 150);
+        frame->addChild(star, kFlyingStarZ);
+        const float delay = earned >= 2 ? 0.2f * static_cast<float>(i) : 0.5f;
+        const eng::Vec2 slot(132 + 80.0f * static_cast<float>(i - 1), h - 170);
+        star->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::MoveTo::create(0.5f, slot)));
+        star->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::RotateBy::create(0.5f, 720)));
+    }
+}
+
+void addLevelNumber(eng::Node* frame, int level) {
+    const eng::Size size = frame->getContentSize();
+    frame->addChild(dialogLabel(formatInt("%d", level), 45, eng::Vec2(0.5f, 0.5f),
+                                eng::Vec2(size.width / 2 + 175, size.height / 2 + 15), false),
+                    kFrameDecorZ);
+}
+
 }  // namespace
+
+LevelReward rewardForWonLevel(int money, const int (&targetScores)[3], int storedStars, float timeLeft, int coins) {
+    LevelReward reward;
+    reward.stars = money >= targetScores[2] ? 3 : money >= targetScores[1] ? 2 : 1;
+    reward.storedStars = reward.stars > storedStars ? reward.stars : storedStars;
+    reward.starBonus = kBonusPerStar * reward.stars - kBonusPerStar * storedStars;
+    if (reward.starBonus < 0) reward.starBonus = 0;
+    reward.timeBonus = timeLeft > 0 ? static_cast<int>(timeLeft * kTimeBonusPerSecond) : 0;
+    reward.coins = coins + reward.starBonus + reward.timeBonus;
+    return reward;
+}
 
 void GameScene::processGameSum() {
     if (levelFinished) return;
@@ -75,8 +121,23 @@ void GameScene::processGameSum() {
     showSummaryDialog(won);
 }
 
+bool GameScene::isCatchUnderway() const {
+    // On the claw, being shown as a reward (or blown off it), or still counting up.
+    return grabbedObject || clawLocked || displayedMoney < money;
+}
+
+void GameScene::endLevelIfFieldCleared() {
+    // A field that was empty from the start was not cleared by the player:
+    // such a level runs on its clock.
+    if (levelFinished || objectsTaken == 0 || hasVisibleObject() || isCatchUnderway() || blastsSettling > 0) return;
+    processGameSum();
+}
+
 void GameScene::saveItems() {
+    // A level that could not be read was never played: it uses up nothing.
+    if (levelFileBroken) return;
     eng::UserDefault* store = eng::UserDefault::getInstance();
+    const eng::UserDefault::Transaction together(store);
     store->setBoolForKey(kCurrentRock, false);
     store->setBoolForKey(kCurrentGold, false);
     store->setBoolForKey(kCurrentGems, false);
@@ -87,161 +148,151 @@ void GameScene::saveItems() {
     store->setIntegerForKey(kCurrentTime, timeItemCount);
 }
 
-int GameScene::starsForMoney() const {
-    if (money >= targetScore3) return 3;
-    if (money >= targetScore2) return 2;
-    return 1;
+void GameScene::saveLevelEnd(const LevelReward* reward) {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    // One group: killed halfway, the player would keep a bonus without the
+    // unlock, or lose the items without the win being recorded.
+    const eng::UserDefault::Transaction together(store);
+    saveItems();
+    if (!reward) return;
+    store->setIntegerForKey(levelStarKey(_level).c_str(), reward->storedStars);
+    store->setIntegerForKey(kCurrentCoin, reward->coins);
+    store->setBoolForKey(unlockedLevelKey(_level + 1).c_str(), true);
 }
 
 void GameScene::showAdmobFullscreen() { GlobalConfig::getInstance()->showFullScreenAdIfDue(); }
 
-void GameScene::showSummaryDialog(bool won) {
-    const float cx = visibleOrigin.x + visibleSize.width / 2;
-    const float cy = visibleOrigin.y + visibleSize.height / 2;
-
+void GameScene::freezeForSummary() {
     AdvertisementWrapper::setAdmobBannerVisible(false);
     showAdmobFullscreen();
     clawLocked = true;
     paused = true;
-    // Cancels a summary still waiting after a blast (the level ends once).
+    // Cancels a blast still settling (the level ends once).
     stopAllActions();
     // The winch must not keep looping under a finished level.
     if (pullSoundId != eng::AudioEngine::kInvalidId) {
         audioEngine->stopEffect(pullSoundId);
         pullSoundId = eng::AudioEngine::kInvalidId;
     }
-    // A blast can end the level while the pause dialog is open: its buttons
-    // (resume would restart a finished level) and the pause button stay out of
-    // reach under the summary.
+    // The time can run out under the pause dialog: its buttons (resume would
+    // restart a finished level) and the pause button stay out of reach.
     pauseLayer->setVisible(false);
     pauseButtonMenu->setEnabled(false);
+    // The head-up display stays as the level ended: with the money made, not
+    // where the count-up had got to.
+    displayedMoney = money;
+    updateHUD(0);
 
+    const float cx = visibleOrigin.x + visibleSize.width / 2;
+    const float cy = visibleOrigin.y + visibleSize.height / 2;
     summaryLayer->setVisible(true);
     eng::Sprite* dimmer = eng::Sprite::create("Graphics/semi_bg.png");
     dimmer->setPosition(cx, cy);
     if (dimmer->getContentSize().width > 0) dimmer->setScaleX(visibleSize.width / dimmer->getContentSize().width);
     summaryLayer->addChild(dimmer, kDimmerZ);
+}
 
-    saveItems();
-
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    eng::UserDefault* store = eng::UserDefault::getInstance();
-
-    if (won) {
-        audioEngine->playEffect("sound/win.wav");
-        eng::Sprite* frame = addDialogFrame(summaryLayer, "Graphics/level_win_frame.png", {cx, cy}, menu, {-170, -15});
-        const float w = frame->getContentSize().width;
-        const float h = frame->getContentSize().height;
-        for (int i = 0; i < 3; ++i) {
-            eng::Sprite* empty = eng::Sprite::createWithSpriteFrameName("popup_start_off.png");
-            empty->setAnchorPoint(eng::Vec2(0, 1));
-            empty->setPosition(100 + 80.0f * static_cast<float>(i), h - 140);
-            frame->addChild(empty, 1);
-        }
-
-        CustomMenuItemSprite* next =
-            CustomMenuItemSprite::createWithFrameName("popup_next_btn.png", this, &GameScene::goToShopScene);
-        next->setPosition(w / 2 + 175, h / 2 - 160);
-        CustomMenuItemSprite* exit = CustomMenuItemSprite::createWithFrameName("exit.png", this, &GameScene::quitGame);
-        exit->setAnchorPoint(eng::Vec2(1, 1));
-        exit->setPosition(w + 30, h - 60);
-        CustomMenuItemSprite* again =
-            CustomMenuItemSprite::createWithFrameName("popup_replay_btn.png", this, &GameScene::replay);
-        again->setPosition(w / 2 + 175, h / 2 - 65);
-
-        eng::Sprite* panel = eng::Sprite::createWithSpriteFrameName("diemcompleted.png");
-        panel->setAnchorPoint(eng::Vec2(0.5f, 0));
-        panel->setPosition(w / 2 - 70, 30);
-        frame->addChild(panel);
-
-        const std::string starKey = levelStarKey(_level);
-        const int stored = store->getIntegerForKey(starKey.c_str(), 0);
-        const int stars = starsForMoney();
-        // A replay never takes stars away.
-        if (stars > stored) store->setIntegerForKey(starKey.c_str(), stars);
-
-        for (int i = 1; i <= stars; ++i) {
-            eng::Sprite* star = eng::Sprite::createWithSpriteFrameName("popup_start_on.png");
-            star->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
-            star->setPosition(225, h + 150);
-            frame->addChild(star, 2);
-            const float delay = stars >= 2 ? 0.2f * static_cast<float>(i) : 0.5f;
-            const eng::Vec2 slot(132 + 80.0f * static_cast<float>(i - 1), h - 170);
-            star->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::MoveTo::create(0.5f, slot)));
-            star->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::RotateBy::create(0.5f, 720)));
-        }
-
-        int starBonus = kBonusPerStar * stars - kBonusPerStar * stored;
-        if (starBonus < 0) starBonus = 0;
-        if (timeLeft < 0) timeLeft = 0;
-        const int timeBonus = static_cast<int>(timeLeft * 100);
-        // Only the bonuses are banked; the money of the level only met its targets.
-        coins += starBonus + timeBonus;
-        store->setIntegerForKey(kCurrentCoin, coins);
-
-        const eng::Size panelSize = panel->getContentSize();
-        panel->addChild(dialogLabel(formatInt("%d", coins), 35, eng::Vec2(0.5f, 0.5f),
-                                    eng::Vec2(panelSize.width / 2, panelSize.height / 2), true));
-        frame->addChild(dialogLabel(formatInt("New Star Bonus: %d", starBonus), 25, eng::Vec2(0, 0.5f),
-                                    eng::Vec2(w / 2 - 200, h / 2 - 70), true));
-        frame->addChild(dialogLabel(formatInt("Time Bonus: %d", timeBonus), 25, eng::Vec2(0, 0.5f),
-                                    eng::Vec2(w / 2 - 200, h / 2 - 100), true));
-        frame->addChild(dialogLabel(moneyLabel ? moneyLabel->getString() : "0", 35, eng::Vec2(0.5f, 0.5f),
-                                    eng::Vec2(w / 2 - 15, h / 2 - 13), true));
-        frame->addChild(dialogLabel(formatInt("%d", _level), 45, eng::Vec2(0.5f, 0.5f),
-                                    eng::Vec2(w / 2 + 175, h / 2 + 15), false),
-                        1);
-
-        menu->addChild(next);
-        menu->addChild(exit);
-        menu->addChild(again);
-        store->setBoolForKey(unlockedLevelKey(_level + 1).c_str(), true);
+void GameScene::showSummaryDialog(bool won) {
+    freezeForSummary();
+    if (!won) {
+        saveLevelEnd(nullptr);
+        showLostDialog();
         return;
     }
+    if (timeLeft < 0) timeLeft = 0;
+    const int targets[3] = {targetScore1, targetScore2, targetScore3};
+    const int stored = eng::UserDefault::getInstance()->getIntegerForKey(levelStarKey(_level).c_str(), 0);
+    const LevelReward reward = rewardForWonLevel(money, targets, stored, timeLeft, coins);
+    coins = reward.coins;
+    saveLevelEnd(&reward);
+    showWonDialog(reward);
+}
 
-    audioEngine->playEffect("sound/lose.wav");
-    eng::Sprite* frame = addDialogFrame(summaryLayer, "Graphics/level_failed_frame.png", {cx, cy}, menu, {-155, 30});
+void GameScene::showWonDialog(const LevelReward& reward) {
+    audioEngine->playEffect("sound/win.wav");
+    const eng::Vec2 centre(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    eng::Sprite* frame = addDialogFrame(summaryLayer, "Graphics/level_win_frame.png", centre, menu, {-170, -15});
     const float w = frame->getContentSize().width;
     const float h = frame->getContentSize().height;
+    addStars(frame, reward.stars);
+
+    eng::Sprite* panel = eng::Sprite::createWithSpriteFrameName("diemcompleted.png");
+    panel->setAnchorPoint(eng::Vec2(0.5f, 0));
+    panel->setPosition(w / 2 - 70, 30);
+    frame->addChild(panel);
+    const eng::Size panelSize = panel->getContentSize();
+    panel->addChild(dialogLabel(formatInt("%d", reward.coins), 35, eng::Vec2(0.5f, 0.5f),
+                                eng::Vec2(panelSize.width / 2, panelSize.height / 2), true));
+    frame->addChild(dialogLabel(formatInt("New Star Bonus: %d", reward.starBonus), 25, eng::Vec2(0, 0.5f),
+                                eng::Vec2(w / 2 - 200, h / 2 - 70), true));
+    frame->addChild(dialogLabel(formatInt("Time Bonus: %d", reward.timeBonus), 25, eng::Vec2(0, 0.5f),
+                                eng::Vec2(w / 2 - 200, h / 2 - 100), true));
+    frame->addChild(dialogLabel(formatInt("%d", money), 35, eng::Vec2(0.5f, 0.5f), eng::Vec2(w / 2 - 15, h / 2 - 13),
+                                true));
+    addLevelNumber(frame, _level);
+
+    CustomMenuItemSprite* next =
+        CustomMenuItemSprite::createWithFrameName("popup_next_btn.png", this, &GameScene::goToShopScene);
+    next->setPosition(w / 2 + 175, h / 2 - 160);
+    CustomMenuItemSprite* exit = CustomMenuItemSprite::createWithFrameName("exit.png", this, &GameScene::quitGame);
+    exit->setAnchorPoint(eng::Vec2(1, 1));
+    exit->setPosition(w + 30, h - 60);
+    CustomMenuItemSprite* again =
+        CustomMenuItemSprite::createWithFrameName("popup_replay_btn.png", this, &GameScene::replay);
+    again->setPosition(w / 2 + 175, h / 2 - 65);
+    menu->addChild(next);
+    menu->addChild(exit);
+    menu->addChild(again);
+}
+
+void GameScene::showLostDialog() {
+    audioEngine->playEffect("sound/lose.wav");
+    const eng::Vec2 centre(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    eng::Sprite* frame = addDialogFrame(summaryLayer, "Graphics/level_failed_frame.png", centre, menu, {-155, 30});
+    const float w = frame->getContentSize().width;
+    const float h = frame->getContentSize().height;
+
+    frame->addChild(dialogLabel(formatInt("%d", money), 30, eng::Vec2(0.5f, 0.5f), eng::Vec2(w / 2, h / 2 + 30), true),
+                    kFrameDecorZ);
+    const eng::Vec2 targetAt = mode == 1 ? eng::Vec2(w / 2 - 140, h / 2 - 73) : eng::Vec2(w / 2 - 130, h / 2 - 100);
+    // A level that could not be read has no target to name; say what happened.
+    const std::string target = levelFileBroken ? std::string("Level damaged") : formatInt("Get %d gold", targetScore1);
+    frame->addChild(dialogLabel(target, 30, eng::Vec2(0, 0.5f), targetAt, true), kFrameDecorZ);
+    if (mode == 1 && targetItemKinds > 0) addItemTargets(frame);
+    addLevelNumber(frame, _level);
 
     CustomMenuItemSprite* again =
         CustomMenuItemSprite::createWithFrameName("popup_replay_btn.png", this, &GameScene::menuReplayCallback);
     again->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     again->setPosition(w / 2 + 175, h / 2 - 152);
-
-    frame->addChild(dialogLabel(formatInt("%d", money), 30, eng::Vec2(0.5f, 0.5f), eng::Vec2(w / 2, h / 2 + 30), true),
-                    1);
-    const eng::Vec2 targetAt = mode == 1 ? eng::Vec2(w / 2 - 140, h / 2 - 73) : eng::Vec2(w / 2 - 130, h / 2 - 100);
-    frame->addChild(dialogLabel(formatInt("Get %d gold", targetScore1), 30, eng::Vec2(0, 0.5f), targetAt, true), 1);
-
-    if (mode == 1 && targetItemKinds > 0) {
-        const int counts[4] = {itemCount1, itemCount2, itemCount3, itemCount4};
-        const int targets[4] = {targetItem1, targetItem2, targetItem3, targetItem4};
-        float x = 37;
-        for (int k = 0; k < 4; ++k) {
-            if (targets[k] <= 0) continue;
-            eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(kTargetItemIconFrames[k]);
-            icon->setPosition(x + 100, h / 2 - 113);
-            icon->setScale(1.2f);
-            frame->addChild(icon);
-            char text[24];
-            std::snprintf(text, sizeof text, "%d/%d", counts[k], targets[k]);
-            icon->addChild(dialogLabel(text, 18, eng::Vec2(0, 0.5f),
-                                       eng::Vec2(25, icon->getContentSize().height / 2), true));
-            x += 70;
-        }
-    }
-
-    frame->addChild(dialogLabel(formatInt("%d", _level), 45, eng::Vec2(0.5f, 0.5f), eng::Vec2(w / 2 + 175, h / 2 + 15),
-                                false),
-                    1);
-
     CustomMenuItemSprite* exit = CustomMenuItemSprite::createWithFrameName("exit.png", this, &GameScene::gameOver);
     exit->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     exit->setPosition(w / 2 + 175, h / 2 - 63);
     menu->addChild(exit);
     menu->addChild(again);
+}
+
+void GameScene::addItemTargets(eng::Node* frame) {
+    const float h = frame->getContentSize().height;
+    const int counts[4] = {itemCount1, itemCount2, itemCount3, itemCount4};
+    const int targets[4] = {targetItem1, targetItem2, targetItem3, targetItem4};
+    float x = 37;
+    for (int k = 0; k < 4; ++k) {
+        if (targets[k] <= 0) continue;
+        eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(kTargetItemIconFrames[k]);
+        icon->setPosition(x + 100, h / 2 - 113);
+        icon->setScale(1.2f);
+        frame->addChild(icon);
+        char text[24];
+        std::snprintf(text, sizeof text, "%d/%d", counts[k], targets[k]);
+        icon->addChild(
+            dialogLabel(text, 18, eng::Vec2(0, 0.5f), eng::Vec2(25, icon->getContentSize().height / 2), true));
+        x += 70;
+    }
 }
 
 void GameScene::goToShopScene(eng::Ref*) {

@@ -4,8 +4,6 @@
 #include <cstdio>
 
 #include "app/SettingsKeys.h"
-#include "engine/assets/FileUtils.h"
-#include "engine/base/Log.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -13,6 +11,7 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
+#include "level/LevelFile.h"
 #include "menus/LevelScene.h"
 #include "menus/MenuSupport.h"
 #include "menus/ShopScene.h"
@@ -30,38 +29,12 @@ const eng::Color4B kYellow{255, 255, 0, 255};
 const eng::Color4B kTextEdge{96, 52, 16, 255};
 constexpr int kTextEdgeSize = 2;
 
-struct Briefing {
-    int targetScore = 0;
-    int mode = 0;
-    int itemCounts[kItemKinds] = {};
-};
-
-// The level file's "settings" values are strings read by leading-decimal
-// parsing. A missing file or key reads as 0 (no target) with a log line, so a
-// damaged level still opens a readable dialog.
-Briefing readBriefing(int level) {
-    char path[40];
-    std::snprintf(path, sizeof path, "levels/level_%d.plist", level);
-    const eng::ValueMap file = eng::FileUtils::getInstance()->getValueMapFromFile(path);
-    auto settingsIt = file.find("settings");
-    Briefing briefing;
-    if (settingsIt == file.end()) {
-        eng::log("briefing: %s has no settings", path);
-        return briefing;
-    }
-    const eng::ValueMap& settings = settingsIt->second.asValueMap();
-    auto read = [&](const char* key) {
-        auto it = settings.find(key);
-        if (it != settings.end()) return it->second.asInt();
-        eng::log("briefing: %s lacks %s", path, key);
-        return 0;
-    };
-    briefing.targetScore = read("target_score_1");
-    briefing.mode = read("mode");
-    static const char* const kItemKeys[kItemKinds] = {"target_item_1", "target_item_2",
-                                                      "target_item_3", "target_item_4"};
-    for (int k = 0; k < kItemKinds; ++k) briefing.itemCounts[k] = read(kItemKeys[k]);
-    return briefing;
+// A level file that cannot be read opens a dialog with no targets (the reader
+// has logged why), so a damaged level still shows a readable briefing.
+LevelFile readBriefing(int level) {
+    LevelFile file;
+    readLevelFile(levelFilePath(level), file);
+    return file;
 }
 
 const char* titleFrameFor(int level) {
@@ -159,7 +132,7 @@ void LevelScene::menuLevelCallback(eng::Ref* sender) {
     auto* marker = dynamic_cast<eng::Node*>(sender);
     if (!marker) return;
     const int level = marker->getTag();
-    const Briefing briefing = readBriefing(level);
+    const LevelFile briefing = readBriefing(level);
     const float w = dialogPanel->getContentSize().width;
     const float h = dialogPanel->getContentSize().height;
 
@@ -175,7 +148,7 @@ void LevelScene::menuLevelCallback(eng::Ref* sender) {
     std::snprintf(text, sizeof text, "%d", level);
     levelLabel->setString(text);
     playButton->setTag(level);
-    std::snprintf(text, sizeof text, "Get %d gold", briefing.targetScore);
+    std::snprintf(text, sizeof text, "Get %d gold", briefing.targetScores[0]);
     targetLabel->setString(text);
 
     for (eng::Sprite* icon : itemIcons) icon->setVisible(false);
@@ -195,7 +168,7 @@ void LevelScene::menuLevelCallback(eng::Ref* sender) {
     // that have no target.
     float x = kFirstIconX;
     for (int k = 0; k < kItemKinds; ++k) {
-        const int count = briefing.itemCounts[k];
+        const int count = briefing.targetItems[k];
         if (count <= 0) continue;
         itemIcons[k]->setPosition(x, h / 2 - 120);
         std::snprintf(text, sizeof text, "x%d", count);

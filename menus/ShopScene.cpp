@@ -342,6 +342,9 @@ void ShopScene::menuBuyCallback(eng::Ref*) {
     const int item = selectedItem;
     const int price = priceOf(item);
     eng::UserDefault* store = eng::UserDefault::getInstance();
+    // The item and the money it cost are stored together: a game closed in the
+    // shop must not keep the item and get the money back.
+    const eng::UserDefault::Transaction together(store);
     bool bought = false;
     if (isStockItem(item) && coins >= price) {
         int& count = item == kDynamite ? dynamiteCount : item == kLamp ? lampCount : timeCount;
@@ -360,6 +363,7 @@ void ShopScene::menuBuyCallback(eng::Ref*) {
         bought = true;
     }
     if (bought) {
+        store->setIntegerForKey(kCurrentCoin, coins);
         infoLabel->setString(kThanksText);
         buyButton->setVisible(false);
         cancelButton->setVisible(false);

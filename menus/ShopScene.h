@@ -19,8 +19,8 @@ class CustomMenuItemSprite;
 
 // The shop between the map (or a won level) and play: eight power-ups, three
 // stocked (dynamite, lamp, timer) and five that last the next level only (at
-// most one of each per visit). Purchases write their item key at once; the
-// money is written to "CurrentCoin" only when the shop is left.
+// most one of each per visit). A purchase writes its item key and the money
+// left in one transaction; the money is written again when the shop is left.
 //
 // Ownership: the three shopkeeper animations are counted from creation until
 // the scene is left. Every other pointer field is a node of this layer's tree

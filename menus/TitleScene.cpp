@@ -19,13 +19,15 @@
 #include "menus/LevelScene.h"
 #include "menus/MenuSupport.h"
 #include "platform/AdvertisementWrapper.h"
+#include "promo/MoreAppContainer.h"
+#include "promo/PelomarAds.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 bool TitleScene::firstEntry = false;
 
 namespace {
 constexpr const char* kTitleMusic = "sound/game_music3.wav";
-enum LayerZOrder { kBackgroundZ = 0, kMainMenuZ = 1, kSettingLayerZ = 3 };
+enum LayerZOrder { kBackgroundZ = 0, kMainMenuZ = 1, kSettingLayerZ = 3, kAdsLayerZ = 10 };
 }  // namespace
 
 eng::Scene* TitleScene::scene(bool first) {
@@ -148,9 +150,17 @@ void TitleScene::onEnter() {
     eng::Layer::onEnter();
     eng::TextureCache::getInstance()->removeUnusedTextures();
     AdvertisementWrapper::setAdmobBannerVisible(false);
-    // The house-ads layer (launch advertisement) is created here when the host
-    // reports a network. Until the promotion layer exists the screen behaves
-    // as it does offline: nothing is created and the first-entry flag stays.
+    // Offline nothing is made and the first-entry flag stays, so a later
+    // title screen with a network may still show the launch advertisement.
+    if (AdvertisementWrapper::checkNetworkStatus() && !adsLayer) {
+        adsLayer = PelomarAds::create();
+        if (adsLayer) {
+            addChild(adsLayer, kAdsLayerZ);
+            adsLayer->showLaunchAd = firstEntry;
+            if (!adsLayer->adLoaded) adsLayer->startAdLoad();
+        }
+        firstEntry = false;
+    }
 }
 
 void TitleScene::onExit() {
@@ -210,7 +220,7 @@ void TitleScene::menuMusicCallback(eng::Ref*) {
 
 void TitleScene::menuMoreCallback(eng::Ref*) {
     menus::playEffect(menus::kClickSound);
-    // The more-apps screen is pushed here once the promotion screens exist.
+    eng::Director::getInstance()->pushScene(MoreAppContainer::createScene());
 }
 
 void TitleScene::menuAboutCallback(eng::Ref*) {
@@ -224,8 +234,10 @@ void TitleScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
         menuCloseCallback(nullptr);
         return;
     }
-    // A showing launch advertisement is closed first, once the house-ads layer
-    // exists (see onEnter).
+    if (adsLayer && adsLayer->adLoaded && adsLayer->isShowingLauchAd()) {
+        adsLayer->setLaunchAdVisible(false);
+        return;
+    }
     quit();
 }
 

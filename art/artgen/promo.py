@@ -28,15 +28,17 @@ def header():
     d = Doc(W, 55)
     d.add(rect(0, 0, W, 55, fill=d.linear([(0, "#ffb02a"), (1, "#e07a10")]), stroke="none"))
     d.add(rect(0, 51, W, 4, fill=OUTLINE, stroke="none"))
-    d.add(label(W / 2, 26, "MORE GAMES", 30))
+    # No text: the screen writes its own caption over the bar.
     return d.text()
 
 
 def border():
     w, h = 795, 448
     d = Doc(w, h)
-    d.add(rect(6, 6, w - 12, h - 12, rx=24, fill="none", stroke=OUTLINE, sw=12))
-    d.add(rect(6, 6, w - 12, h - 12, rx=24, fill="none", stroke="#ffc21a", sw=7))
+    # Tight corners: the square picture under the frame sits 5 units inside
+    # it, and rounder corners would let its corners show.
+    d.add(rect(6, 6, w - 12, h - 12, rx=8, fill="none", stroke=OUTLINE, sw=12))
+    d.add(rect(6, 6, w - 12, h - 12, rx=8, fill="none", stroke="#ffc21a", sw=7))
     return d.text()
 
 

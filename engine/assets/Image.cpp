@@ -4,17 +4,13 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <utility>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/ImageDecoder.h"
 #include "engine/base/Log.h"
 
 namespace eng {
-
-namespace {
-// Pictures larger than this are refused: a corrupt header must not make us
-// allocate gigabytes.
-constexpr int kMaxSide = 16384;
-}  // namespace
 
 Image* Image::create() {
     auto* image = new Image();
@@ -22,49 +18,47 @@ Image* Image::create() {
     return image;
 }
 
-bool Image::initWithImageData(const unsigned char* data, size_t size) {
+bool Image::initWithImageData(const unsigned char* data, size_t size, const std::string& name) {
+    DecodedImage decoded;
+    decodeImage(data, size, decoded);
+    return initWithDecoded(std::move(decoded), name.empty() ? "in memory" : name);
+}
+
+bool Image::initWithDecoded(DecodedImage&& decoded, const std::string& name) {
     width_ = height_ = 0;
     pixels_.clear();
-    if (!data || size == 0 || size > size_t(INT32_MAX)) return false;
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    if (!rw) return false;
-    SDL_Surface* decoded = IMG_Load_RW(rw, 1);
-    if (!decoded) return false;
-    if (decoded->w <= 0 || decoded->h <= 0 || decoded->w > kMaxSide || decoded->h > kMaxSide) {
-        SDL_FreeSurface(decoded);
+    if (!decoded.error.empty() || decoded.width <= 0 || decoded.height <= 0) {
+        log("Picture %s cannot be decoded: %s", name.c_str(),
+            decoded.error.empty() ? "it has no pixels" : decoded.error.c_str());
         return false;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(decoded);
-    if (!rgba) return false;
-    width_ = rgba->w;
-    height_ = rgba->h;
-    pixels_.resize(size_t(width_) * height_ * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(&pixels_[size_t(y) * width_ * 4], static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch,
-                    size_t(width_) * 4);
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    if (!decoded.warning.empty()) log("Picture %s is damaged, shown as far as it goes: %s", name.c_str(), decoded.warning.c_str());
+    width_ = decoded.width;
+    height_ = decoded.height;
+    pixels_ = std::move(decoded.rgba);
     return true;
 }
 
 bool Image::initWithImageFile(const std::string& path) {
+    width_ = height_ = 0;
+    pixels_.clear();
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
     if (full.empty()) {
-        width_ = height_ = 0;
-        pixels_.clear();
+        log("Picture %s not found", path.c_str());
         return false;
     }
     std::string bytes;
-    if (!FileUtils::readWholeFile(full, bytes)) return false;
-    return initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (!FileUtils::readWholeFile(full, bytes)) {
+        log("Picture %s cannot be read", full.c_str());
+        return false;
+    }
+    return initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), full);
 }
 
 bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
     width_ = height_ = 0;
     pixels_.clear();
-    if (!rgba || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return false;
+    if (!rgba || width <= 0 || height <= 0 || int64_t(width) * height > ImageLimits().maxPixels) return false;
     width_ = width;
     height_ = height;
     pixels_.assign(rgba, rgba + size_t(width) * height * 4);

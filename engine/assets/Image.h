@@ -7,14 +7,19 @@
 
 namespace eng {
 
+struct DecodedImage;
+
 // Decoded RGBA8 pixels (straight alpha), rows top to bottom.
 class Image : public Ref {
 public:
     static Image* create();
-    // PNG, JPEG and the other formats SDL_image knows. Garbage leaves a 0 x 0
-    // image and returns false.
-    bool initWithImageData(const unsigned char* data, size_t size);
+    // PNG or JPEG, told by content, within ImageLimits. Anything else, or
+    // damage, leaves a 0 x 0 image, returns false and logs one line naming
+    // `name` (the file or URL) and the reason.
+    bool initWithImageData(const unsigned char* data, size_t size, const std::string& name = "");
     bool initWithImageFile(const std::string& path);
+    // Takes over pixels decoded elsewhere (a worker thread); logs like the above.
+    bool initWithDecoded(DecodedImage&& decoded, const std::string& name);
     bool initWithRawData(const unsigned char* rgba, int width, int height);
     // PNG or JPEG by extension; isToRGB drops the alpha channel.
     bool saveToFile(const std::string& path, bool isToRGB = true) const;

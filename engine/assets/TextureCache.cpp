@@ -28,11 +28,8 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     Image* image = Image::create();
     image->retain();
     Texture2D* texture = nullptr;
-    if (image->initWithImageFile(full)) {
-        texture = Texture2D::createWithImage(image, full);
-    } else {
-        log("Picture %s cannot be decoded", full.c_str());
-    }
+    // A picture that does not decode was logged by the decoder with its reason.
+    if (image->initWithImageFile(full)) texture = Texture2D::createWithImage(image, full);
     image->release();
     if (!texture) return nullptr;
     texture->retain();

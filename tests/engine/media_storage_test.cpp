@@ -107,10 +107,6 @@ TEST_F(MediaSettings, CorruptFilesAreMovedAsideAndReplaced) {
              std::string junk(8192, '\xA5');
              f.write(junk.data(), std::streamsize(junk.size()));
          }},
-        {"empty directory in its place", [](const std::string& p) {
-             std::filesystem::remove(p);
-             std::filesystem::create_directory(p);
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,6 +125,25 @@ TEST_F(MediaSettings, CorruptFilesAreMovedAsideAndReplaced) {
         reopen();
         std::filesystem::remove(path("settings.sqlite"));
     }
+}
+
+// Not a damaged database: SQLite cannot open it at all. It may be the
+// player's, made by another tool or a mistake; it is left where it is and the
+// session runs on the defaults without saving.
+TEST_F(MediaSettings, ADirectoryInItsPlaceIsLeftAloneAndNothingIsSaved) {
+    std::filesystem::create_directory(path("settings.sqlite"));
+    std::ofstream(path("settings.sqlite/keep")) << "mine";
+    clearLog();
+    EXPECT_EQ(store()->getIntegerForKey("CurrentCoin", 8000), 8000);
+    EXPECT_EQ(logCount("cannot be written"), 1);
+    EXPECT_FALSE(store()->isSaved());
+    store()->setIntegerForKey("CurrentCoin", 5);
+    EXPECT_EQ(store()->getIntegerForKey("CurrentCoin", 8000), 5);  // the session goes on with it
+    reopen();
+    EXPECT_TRUE(asideFiles().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(path("settings.sqlite")));
+    EXPECT_TRUE(std::filesystem::exists(path("settings.sqlite/keep")));
+    std::filesystem::remove_all(path("settings.sqlite"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/host/HostInterface.h"
 #include "engine/render/Sprite.h"
+#include "game/LevelReward.h"
 #include "menus/LevelScene.h"
 #include "menus/ShopScene.h"
 #include "tests/game/end_fixture.h"
@@ -90,10 +91,8 @@ TEST_P(StarBonusTest, AWonLevelStoresStarsUpwardAndBanksOnlyTheBonuses) {
     EXPECT_EQ(spritesShowing(game->summaryLayer, "popup_start_off.png").size(), 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, StarBonusTest,
-    ::testing::Values(
-        StarCase{"ExactlyTargetThreeOnAFreshLevel", 1000, 0, 0, 0, 3, 3, 1500, 0, 1500},
+const StarCase kStarCases[] = {
+    StarCase{"ExactlyTargetThreeOnAFreshLevel", 1000, 0, 0, 0, 3, 3, 1500, 0, 1500},
         StarCase{"OneShortOfTargetTwo", 499, 0, 0, 0, 1, 1, 500, 0, 500},
         StarCase{"ExactlyTargetTwo", 500, 0, 0, 0, 2, 2, 1000, 0, 1000},
         StarCase{"ThreeStarLevelWonWithOne", 100, 3, 0, 40, 1, 3, 0, 0, 40},
@@ -102,8 +101,28 @@ INSTANTIATE_TEST_SUITE_P(
         StarCase{"TwoStoredNowThree", 1000, 2, 0, 0, 3, 3, 500, 0, 500},
         StarCase{"TimeBonusIsHundredsOfSecondsLeft", 1000, 3, 12.34f, 100, 3, 3, 0, 1234, 1334},
         StarCase{"ClockJustBelowZeroGivesNoTimeBonus", 1000, 3, -0.01f, 100, 3, 3, 0, 0, 100},
-        StarCase{"MoneyOfTheLevelIsNotBanked", 900, 0, 10.5f, 0, 2, 2, 1000, 1050, 2050}),
-    [](const ::testing::TestParamInfo<StarCase>& info) { return std::string(info.param.name); });
+        StarCase{"MoneyOfTheLevelIsNotBanked", 900, 0, 10.5f, 0, 2, 2, 1000, 1050, 2050},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, StarBonusTest, ::testing::ValuesIn(kStarCases),
+                         [](const ::testing::TestParamInfo<StarCase>& info) { return std::string(info.param.name); });
+
+// The same rule without a scene or a dialog.
+class BankingRuleTest : public ::testing::TestWithParam<StarCase> {};
+
+TEST_P(BankingRuleTest, StarsAndBonusesFollowFromTheMoneyTheStoredStarsAndTheClock) {
+    const StarCase c = GetParam();
+    const int targets[3] = {100, 500, 1000};
+    const LevelReward reward = rewardForWonLevel(c.money, targets, c.storedStars, c.timeLeft, c.coins);
+    EXPECT_EQ(reward.stars, c.starsShown);
+    EXPECT_EQ(reward.storedStars, c.starsStored);
+    EXPECT_EQ(reward.starBonus, c.starBonus);
+    EXPECT_EQ(reward.timeBonus, c.timeBonus);
+    EXPECT_EQ(reward.coins, c.coinsAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BankingRuleTest, ::testing::ValuesIn(kStarCases),
+                         [](const ::testing::TestParamInfo<StarCase>& info) { return std::string(info.param.name); });
 
 // --- won or lost
 
@@ -212,7 +231,7 @@ TEST_F(SummaryTest, TheSummaryFreezesTheLevelStopsTheReelSoundAndHidesTheBanner)
     EXPECT_FALSE(banner.back().args[0].b);
 }
 
-TEST_F(SummaryTest, TheWonDialogShowsTheMoneyLabelAsItStandsWhileTheCountUpLags) {
+TEST_F(SummaryTest, TheWonDialogAndTheFrozenHudShowTheMoneyMadeEvenWhileTheCountUpLags) {
     GameScene* game = startLevel();
     game->money = 640;
     game->displayedMoney = 300;
@@ -220,8 +239,10 @@ TEST_F(SummaryTest, TheWonDialogShowsTheMoneyLabelAsItStandsWhileTheCountUpLags)
     ASSERT_EQ(game->moneyLabel->getString(), "300");
     ASSERT_EQ(game->displayedMoney, 311);
     game->processGameSum();
-    EXPECT_NE(end::labelWithText(dialogFrame(game), "300"), nullptr);
-    EXPECT_EQ(end::labelWithText(dialogFrame(game), "640"), nullptr);
+    EXPECT_NE(end::labelWithText(dialogFrame(game), "640"), nullptr);
+    EXPECT_EQ(end::labelWithText(dialogFrame(game), "300"), nullptr);
+    harness.step(30);
+    EXPECT_EQ(game->moneyLabel->getString(), "640");
 }
 
 struct StarFlightCase {

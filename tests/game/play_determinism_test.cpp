@@ -26,19 +26,13 @@ Outcome playOnce(double seedSeconds) {
     options.withRenderer = true;
     options.clockStartSeconds = seedSeconds;
     test::Harness harness(options);
-    const std::string dir = harness.writableDir() + "fixture/";
-    eng::FileUtils* files = eng::FileUtils::getInstance();
-    files->createDirectory(dir);
-    files->createDirectory(dir + "levels/");
-    std::vector<std::string> paths = files->getSearchPaths();
-    paths.insert(paths.begin(), dir);
-    files->setSearchPaths(paths);
+    testsupport::ResourceOverlay overlay(harness);
 
     FixtureLevel level;
     level.objects = {{LuckyBag, 300, 250, 0}, {Pearl, 600, 150, 0}, {Mouse, 200, 330, 0},
                      {FishDiamond2, 700, 120, 0}, {LuckyBag, 450, 60, 0},  {GoldLarge, 446, 200, 0},
                      {Fish, 100, 80, 0},          {RockMedium, 800, 300, 0}, {LuckyBag, 150, 180, 0}};
-    play::writeText(dir + "levels/level_14.plist", play::levelPlist(level));
+    overlay.writeLevel(14, level);
     harness.run(GameScene::scene(14));
     harness.step(1);
     GameScene* game = harness.findFirst<GameScene>();

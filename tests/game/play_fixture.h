@@ -3,8 +3,6 @@
 // fixture that starts a level from them through the harness.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,64 +14,15 @@
 #include "engine/scene/Scene.h"
 #include "game/GameScene.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LevelFiles.h"
 
 namespace play {
 
-struct FixtureObject {
-    int type = 1;
-    double posX = 0;
-    double posY = 0;
-    int hidden = 0;
-};
-
-struct FixtureLevel {
-    int mode = 0;
-    int items[4] = {0, 0, 0, 0};
-    int scores[3] = {100, 200, 300};
-    int time = 60;
-    std::vector<FixtureObject> objects;
-};
-
-inline std::string plistHeader() {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n";
-}
-
-inline std::string levelPlist(const FixtureLevel& level) {
-    std::string s = plistHeader() + "<dict>\n<key>objects</key>\n<dict>\n";
-    char buf[256];
-    for (size_t i = 0; i < level.objects.size(); ++i) {
-        const FixtureObject& o = level.objects[i];
-        std::snprintf(buf, sizeof buf,
-                      "<key>object_%zu</key><dict><key>hidden</key><integer>%d</integer>"
-                      "<key>posX</key><real>%.3f</real><key>posY</key><real>%.3f</real>"
-                      "<key>type</key><integer>%d</integer></dict>\n",
-                      i, o.hidden, o.posX, o.posY, o.type);
-        s += buf;
-    }
-    s += "</dict>\n<key>settings</key>\n<dict>\n";
-    std::snprintf(buf, sizeof buf, "<key>mode</key><integer>%d</integer>\n", level.mode);
-    s += buf;
-    for (int k = 0; k < 4; ++k) {
-        std::snprintf(buf, sizeof buf, "<key>target_item_%d</key><integer>%d</integer>\n", k + 1, level.items[k]);
-        s += buf;
-    }
-    for (int k = 0; k < 3; ++k) {
-        std::snprintf(buf, sizeof buf, "<key>target_score_%d</key><integer>%d</integer>\n", k + 1,
-                      level.scores[k]);
-        s += buf;
-    }
-    std::snprintf(buf, sizeof buf, "<key>time</key><integer>%d</integer>\n", level.time);
-    s += buf;
-    s += "</dict>\n</dict>\n</plist>\n";
-    return s;
-}
-
-inline void writeText(const std::string& path, const std::string& text) {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
+using testsupport::FixtureLevel;
+using testsupport::FixtureObject;
+using testsupport::levelPlist;
+using testsupport::plistHeader;
+using testsupport::writeText;
 
 // A plain frame of the given size in the shared cache, so a test controls the
 // sizes the layout depends on.
@@ -97,20 +46,11 @@ inline void preloadSceneSheets() {
 
 class PlayFixture : public ::testing::Test {
 protected:
-    explicit PlayFixture(const test::Harness::Options& options = {}) : harness(options) {
-        levelDir = harness.writableDir() + "fixture/";
-        eng::FileUtils* files = eng::FileUtils::getInstance();
-        files->createDirectory(levelDir);
-        files->createDirectory(levelDir + "levels/");
-        std::vector<std::string> paths = files->getSearchPaths();
-        paths.insert(paths.begin(), levelDir);
-        files->setSearchPaths(paths);
-    }
+    explicit PlayFixture(const test::Harness::Options& options = {})
+        : harness(options), overlay(harness) {}
 
-    void writeLevel(int number, const FixtureLevel& level) { writeRaw(number, levelPlist(level)); }
-    void writeRaw(int number, const std::string& text) {
-        writeText(levelDir + "levels/level_" + std::to_string(number) + ".plist", text);
-    }
+    void writeLevel(int number, const FixtureLevel& level) { overlay.writeLevel(number, level); }
+    void writeRaw(int number, const std::string& text) { overlay.writeLevelText(number, text); }
 
     // Builds the level's scene and runs its first frame (it is then entered and
     // its transition, there being none, has finished).
@@ -151,7 +91,7 @@ protected:
     }
 
     test::Harness harness;
-    std::string levelDir;
+    testsupport::ResourceOverlay overlay;
 };
 
 }  // namespace play

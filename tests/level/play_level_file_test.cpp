@@ -1,8 +1,14 @@
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "engine/storage/UserDefault.h"
+#include "engine/render/Label.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
+#include "level/LevelFile.h"
+#include "menus/LevelScene.h"
 #include "tests/game/play_fixture.h"
 #include "tests/support/ParamName.h"
 
@@ -204,11 +210,35 @@ std::string object(int i, const std::string& body) {
 const std::string kGood = "<key>hidden</key><integer>0</integer><key>posX</key><real>100</real>"
                           "<key>posY</key><real>100</real><key>type</key><integer>2</integer>";
 
+// The text with the value element after <key>key</key> replaced.
+std::string replaceValue(std::string text, const std::string& key, const std::string& valueXml) {
+    const std::string tag = "<key>" + key + "</key>";
+    const size_t from = text.find(tag) + tag.size();
+    const size_t closing = text.find("</", from);
+    const size_t to = text.find('>', closing) + 1;
+    return text.replace(from, to - from, valueXml);
+}
+
+// A good level (one good object) whose setting key holds valueXml instead.
+std::string withSetting(const std::string& key, const std::string& valueXml) {
+    return replaceValue(withObjects(object(0, kGood)), key, valueXml);
+}
+
+// The good object with its field key holding valueXml instead.
+std::string objectWith(const std::string& key, const std::string& valueXml) {
+    return replaceValue(kGood, key, valueXml);
+}
+
 class BrokenLevelTest : public play::PlayFixture, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenLevelTest, IsLoggedOnceAndNeverCrashes) {
     const BrokenCase& c = GetParam();
     if (std::string(c.name) != "missing") writeRaw(60, c.text);  // no such level ships, so "missing" is missing
+    eng::UserDefault* store = eng::UserDefault::getInstance();
+    // What the player bought for this level.
+    store->setBoolForKey("CurrentGold", true);
+    store->setBoolForKey("CurrentPower", true);
+    store->setIntegerForKey("CurrentDynamite", 3);
     GameScene* game = start(60);
     ASSERT_NE(game, nullptr);
     int lines = 0;
@@ -228,14 +258,19 @@ TEST_P(BrokenLevelTest, IsLoggedOnceAndNeverCrashes) {
     }
     harness.step(10);
     if (c.objectsLoaded < 0) {
-        // It ended on the first frame, as a lost level: nothing unlocked or paid.
+        // It ended on the first frame, as a lost level: nothing unlocked or paid,
+        // and, never played, it cost nothing either (not even when left).
         EXPECT_TRUE(game->levelFinished);
         EXPECT_TRUE(game->summaryLayer->isVisible());
-        eng::UserDefault* store = eng::UserDefault::getInstance();
         EXPECT_FALSE(store->getBoolForKey("UnlockedLevel61", false));
         EXPECT_EQ(store->getIntegerForKey("LevelStar60", 0), 0);
         EXPECT_EQ(store->getIntegerForKey("CurrentCoin", 0), 0);
+        harness.pressBack();  // save and leave
+        harness.step(1);
     }
+    EXPECT_TRUE(store->getBoolForKey("CurrentGold", false));
+    EXPECT_TRUE(store->getBoolForKey("CurrentPower", false));
+    EXPECT_EQ(store->getIntegerForKey("CurrentDynamite", 0), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -275,7 +310,117 @@ INSTANTIATE_TEST_SUITE_P(
                    "object_0 \"posX\" is not a number", 1},
         BrokenCase{"gap", withObjects(object(0, kGood) + object(2, kGood)), "\"object_1\" is missing", 1},
         BrokenCase{"objectNotDict", withObjects(object(0, kGood) + "<key>object_1</key><integer>4</integer>"),
-                   "object_1 is not a dictionary", 1}),
+                   "object_1 is not a dictionary", 1},
+        // Numbers that would not convert to the field's type, or would make the
+        // level meaningless, are refused like any bad value.
+        BrokenCase{"scoreNan", withSetting("target_score_1", "<real>nan</real>"),
+                   "settings has target_score_1 nan, outside 0 to 99999999", -1},
+        BrokenCase{"scoreHuge", withSetting("target_score_1", "<real>1e10</real>"),
+                   "settings has target_score_1 10000000000, outside", -1},
+        BrokenCase{"scoreHugeInteger", withSetting("target_score_2", "<integer>99999999999</integer>"),
+                   "settings has target_score_2 2147483647, outside", -1},
+        BrokenCase{"scoreNegative", withSetting("target_score_1", "<integer>-1</integer>"),
+                   "settings has target_score_1 -1, outside", -1},
+        BrokenCase{"timeInf", withSetting("time", "<real>inf</real>"), "settings has time inf, outside", -1},
+        BrokenCase{"timeMinusInf", withSetting("time", "<real>-inf</real>"), "settings has time -inf, outside", -1},
+        BrokenCase{"itemNan", withSetting("target_item_3", "<real>nan</real>"), "settings has target_item_3 nan", -1},
+        BrokenCase{"modeFraction", withSetting("mode", "<real>1.5</real>"), "settings has mode 1.5, not a whole number",
+                   -1},
+        BrokenCase{"modeText", withSetting("mode", "<string>1</string>"), "settings \"mode\" is not a number", -1},
+        BrokenCase{"posXInf", withObjects(object(0, objectWith("posX", "<real>inf</real>")) + object(1, kGood)),
+                   "object_0 has posX inf, outside -10000 to 10000; skipped", 1},
+        BrokenCase{"posYNan", withObjects(object(0, kGood) + object(1, objectWith("posY", "<real>nan</real>"))),
+                   "object_1 has posY nan, outside", 1},
+        BrokenCase{"typeFraction", withObjects(object(0, kGood) + object(1, objectWith("type", "<real>2.5</real>"))),
+                   "object_1 has type 2.5, not a whole number", 1},
+        BrokenCase{"typeNan", withObjects(object(0, objectWith("type", "<real>nan</real>")) + object(1, kGood)),
+                   "object_0 has type nan, outside 0 to 34", 1},
+        BrokenCase{"hiddenHuge", withObjects(object(0, objectWith("hidden", "<real>1e300</real>")) + object(1, kGood)),
+                   "object_0 has hidden 1e+300, outside", 1}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+// Whole numbers may come as reals and reals as whole numbers, as any plist
+// writer may produce them; the edges of each range are still good values.
+TEST_F(LevelFileTest, EitherNumberKindIsReadInEveryFieldUpToTheEdgesOfItsRange) {
+    const struct {
+        const char* key;
+        const char* xml;
+        bool isSetting;
+        double read;
+    } cases[] = {
+        {"time", "<real>60.0</real>", true, 60},          {"time", "<integer>3600</integer>", true, 3600},
+        {"time", "<integer>0</integer>", true, 0},         {"mode", "<real>1</real>", true, 1},
+        {"target_score_1", "<real>99999999</real>", true, 99999999},
+        {"target_item_2", "<integer>-2</integer>", true, -2},
+        {"type", "<real>34.0</real>", false, 34},          {"type", "<integer>0</integer>", false, 0},
+        {"posX", "<integer>100</integer>", false, 100},    {"posX", "<real>-10000</real>", false, -10000},
+        {"posY", "<real>10000</real>", false, 10000},      {"hidden", "<real>1.0</real>", false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.xml);
+        writeRaw(62, c.isSetting ? withSetting(c.key, c.xml) : withObjects(object(0, objectWith(c.key, c.xml))));
+        harness.clearLog();
+        LevelFile level;
+        ASSERT_TRUE(readLevelFile(levelFilePath(62), level));
+        ASSERT_EQ(level.objects.size(), 1u);
+        const LevelObjectEntry& o = level.objects[0];
+        const std::string key = c.key;
+        const double read = key == "time"             ? level.timeSeconds
+                            : key == "mode"           ? level.mode
+                            : key == "target_score_1" ? level.targetScores[0]
+                            : key == "target_item_2"  ? level.targetItems[1]
+                            : key == "type"           ? o.type
+                            : key == "posX"           ? o.posX
+                            : key == "posY"           ? o.posY
+                                                      : double(o.hidden);
+        EXPECT_EQ(read, c.read);
+        EXPECT_TRUE(harness.logLines().empty());
+    }
+}
+
+// tests/level/data/plistlib_level.plist was written by Python's plistlib from
+// a dictionary holding reals (1.0, 650.0, 2.0 ...) in every integer field and
+// integers in most position fields:
+//   plistlib.dump({"settings": {"mode": 1.0, "target_score_1": 650.0, ...},
+//                  "objects": {"object_0": {"type": 2.0, "posX": 100, ...}}}, f)
+TEST_F(LevelFileTest, AFileWrittenByPlistlibOpensInTheBriefingAndInTheLevelAlike) {
+    std::ifstream in(std::string(CQ_SOURCE_DIR) + "/tests/level/data/plistlib_level.plist", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    writeRaw(5, text);
+
+    harness.run(LevelScene::scene());
+    harness.step();
+    LevelScene* map = harness.findFirst<LevelScene>();
+    ASSERT_NE(map, nullptr);
+    eng::Sprite* marker = eng::Sprite::create();
+    marker->setTag(5);
+    map->menuLevelCallback(marker);
+    EXPECT_EQ(map->targetLabel->getString(), "Get 650 gold");
+    EXPECT_TRUE(map->getLabel->isVisible());  // item mode
+    EXPECT_FALSE(map->itemIcons[0]->isVisible());
+    EXPECT_TRUE(map->itemIcons[1]->isVisible());
+    EXPECT_EQ(map->itemLabels[1]->getString(), "x3");
+    EXPECT_TRUE(map->itemIcons[3]->isVisible());
+    EXPECT_EQ(map->itemLabels[3]->getString(), "x2");
+
+    GameScene* game = start(5);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->mode, 1);
+    EXPECT_EQ(game->targetScore1, 650);
+    EXPECT_EQ(game->targetScore2, 900);
+    EXPECT_EQ(game->targetScore3, 1200);
+    EXPECT_EQ(game->targetItem2, 3);
+    EXPECT_EQ(game->targetItem4, 2);
+    EXPECT_EQ(game->targetItemKinds, 2);
+    EXPECT_GT(game->timeLeft, 74);
+    ASSERT_EQ(game->objects.size(), 3u);
+    EXPECT_EQ(game->objects[0]->objectType, GoldMedium);
+    EXPECT_EQ(game->objects[0]->getPosition(), eng::Vec2(230, 200));
+    EXPECT_TRUE(game->objects[1]->hidden);
+    EXPECT_EQ(game->objects[2]->objectType, Diamond4);
+    EXPECT_EQ(game->objects[2]->getPosition(), eng::Vec2(642.5f, 80));
+    for (const std::string& line : harness.logLines()) EXPECT_EQ(line.find("level_5.plist"), std::string::npos) << line;
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/base/Types.h"
 #include "engine/host/HostInterface.h"
 #include "tests/support/Harness.h"
+#include "tests/support/LevelFiles.h"
 
 namespace eng {
 class Node;
@@ -33,8 +34,7 @@ public:
     void levelFileWithoutSettings(int level);
 
 private:
-    void write(const std::string& name, const std::string& text);
-    std::string dir_;
+    testsupport::ResourceOverlay overlay_;
 };
 
 // The settings store of this test.

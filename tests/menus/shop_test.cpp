@@ -1,3 +1,4 @@
+#include "engine/storage/UserDefault.h"
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,8 +111,8 @@ TEST_P(ShopItemTest, ExactlyThePriceBuysTheItem) {
         EXPECT_TRUE(readBool(c.key, false));
         EXPECT_FALSE(button(c.item)->isVisible());
     }
-    // Money reaches the store only when the shop is left.
-    EXPECT_EQ(readInt(kCurrentCoin), c.price);
+    // The money is stored with the item.
+    EXPECT_EQ(readInt(kCurrentCoin), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, ShopItemTest, ::testing::ValuesIn(kItemCases),
@@ -222,7 +223,8 @@ TEST_F(ShopTest, BackKeyAfterPurchasesWritesTheMoneyAndTheMapShowsIt) {
     tapNode(shop->buyButton);
     tapNode(button(ShopScene::kBookRock));
     tapNode(shop->buyButton);
-    EXPECT_EQ(readInt(kCurrentCoin), 3000);
+    EXPECT_EQ(readInt(kCurrentCoin), 2000);
+    storeInt(kCurrentCoin, 1);  // only the shop's leaving writes it back now
     h.pressBack();
     EXPECT_EQ(readInt(kCurrentCoin), 2000);
     h.step(2);
@@ -232,6 +234,20 @@ TEST_F(ShopTest, BackKeyAfterPurchasesWritesTheMoneyAndTheMapShowsIt) {
     EXPECT_EQ(map->coinLabel->getString(), "2000");
     EXPECT_EQ(readInt(kCurrentDynamite), 1);
     EXPECT_TRUE(readBool(kCurrentRock));
+}
+
+// Closing the window is the normal way to quit on a desktop: the game closed
+// in the shop right after a purchase keeps the item and has paid for it.
+TEST_F(ShopTest, AGameClosedAfterAPurchaseHasPaidForIt) {
+    openShop(2000);
+    tapNode(button(ShopScene::kTime));
+    tapNode(shop->buyButton);
+    tapNode(button(ShopScene::kBookGold));
+    tapNode(shop->buyButton);
+    eng::UserDefault::destroyInstance();  // the process ends; nothing else is written
+    EXPECT_EQ(readInt(kCurrentCoin), 200);
+    EXPECT_EQ(readInt(kCurrentTime), 1);
+    EXPECT_TRUE(readBool(kCurrentGold));
 }
 
 TEST_F(ShopTest, SpendingEverythingThenLeavingMakesTheMapSkipTheShop) {

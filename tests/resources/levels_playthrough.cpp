@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/FileUtils.h"
 #include "game/GameScene.h"
 #include "level/BaseObject.h"
+#include "level/LevelFile.h"
 #include "tests/resources/levels_solver.h"
 #include "tests/support/Harness.h"
 
@@ -94,12 +94,10 @@ TEST(LevelPlaythrough, TheGreedyPlayerPassesEveryLevelInTheGameWithinItsTime) {
     std::printf("%5s %8s %8s %8s\n", "level", "target", "money", "seconds");
     for (int level = 1; level <= kLevelCount; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        const eng::ValueMap root =
-            eng::FileUtils::getInstance()->getValueMapFromFile("levels/level_" + std::to_string(level) + ".plist");
-        auto settings = root.find("settings");
-        ASSERT_NE(settings, root.end());
-        const int time = settings->second.asValueMap().at("time").asInt();
-        const int target = settings->second.asValueMap().at("target_score_1").asInt();
+        LevelFile file;
+        ASSERT_TRUE(readLevelFile(levelFilePath(level), file));
+        const int time = file.timeSeconds;
+        const int target = file.targetScores[0];
         const Outcome out = playLevel(harness, level, time);
         EXPECT_TRUE(out.passed) << "made " << out.money << " of " << target << " in " << out.seconds << " s";
         std::printf("%5d %8d %8d %7.1fs\n", level, target, out.money, out.seconds);
