@@ -28,6 +28,7 @@
 #include "menus/ShopScene.h"
 #include "menus/TitleScene.h"
 #include "platform/DesktopHostMethods.h"
+#include "promo/PelomarAds.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 // web/library.js: keeps Emscripten helpers that SDL calls in the build.
@@ -166,7 +167,8 @@ Game* gGame = nullptr;
 
 void endGame() {
     emscripten_cancel_main_loop();
-    eng::UserDefault::getInstance()->flush();
+    // The quit path has closed the store; every commit is already on its way
+    // to IndexedDB, this copies whatever came last.
     cq_page_persist();
     cq_page_ended();
 }
@@ -304,6 +306,10 @@ EMSCRIPTEN_KEEPALIVE const char* cq_state() {
         json += ",\"musicOn\":" + std::string(title->musicOn ? "true" : "false");
         json += ",\"soundButton\":" + centreOf(title->soundButton);
         json += ",\"musicButton\":" + centreOf(title->musicButton);
+        if (PelomarAds* ads = title->adsLayer) {
+            json += ",\"adLoaded\":" + std::string(ads->adLoaded ? "true" : "false");
+            json += ",\"launchAd\":" + std::string(ads->isShowingLauchAd() ? "true" : "false");
+        }
     }
     if (LevelScene* map = runningLayer<LevelScene>()) {
         json += ",\"coins\":" + std::to_string(map->coins);
@@ -323,6 +329,7 @@ EMSCRIPTEN_KEEPALIVE const char* cq_state() {
         json += ",\"level\":" + std::to_string(GameScene::_level);
         json += ",\"claw\":" + std::to_string(game->clawState);
         json += ",\"started\":" + std::string(game->levelStarted ? "true" : "false");
+        json += ",\"paused\":" + std::string(game->paused ? "true" : "false");
     }
     json += ",\"sound\":" + std::string(eng::UserDefault::getInstance()->getBoolForKey(kSoundEnabled, true) ? "true" : "false");
     json += "}";

@@ -3,10 +3,14 @@
 // the claw, pictures against the desktop's, saves across a reload, and a
 // console free of errors.
 //
-//   node browser_test.mjs --site build/web --refs DIR [--chromium PATH] [--frame-times]
+//   node browser_test.mjs --site build/web --refs DIR [--promo-server PATH]
+//                         [--chromium PATH] [--frame-times]
 //
 // DIR holds the desktop's headless screenshots title.png and level1.png
-// (made by scripts/test-web with the seed and frame counts below).
+// (made by scripts/test-web with the seed and frame counts below). With
+// --promo-server (the stand-in promotion server) the house ads are fetched
+// too, through this test's own server so that they come from the page's origin.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -24,13 +28,15 @@ const MAX_MEAN_DIFFERENCE = 6;      // per channel, 0 to 255
 const MAX_FAR_PIXELS = 0.02;        // share of pixels off by more than 64 in a channel
 
 function parseArgs(argv) {
-  const args = { site: null, refs: null, chromium: process.env.CQ_CHROMIUM || null, frameTimes: false };
+  const args = { site: null, refs: null, chromium: process.env.CQ_CHROMIUM || null, frameTimes: false,
+                 promoServer: null };
   for (let i = 0; i < argv.length; ++i) {
     const a = argv[i];
     if (a === '--site') args.site = argv[++i];
     else if (a === '--refs') args.refs = argv[++i];
     else if (a === '--chromium') args.chromium = argv[++i];
     else if (a === '--frame-times') args.frameTimes = true;
+    else if (a === '--promo-server') args.promoServer = argv[++i];
     else throw new Error(`unknown argument ${a}`);
   }
   if (!args.site || !args.refs) throw new Error('--site and --refs are needed');
@@ -54,11 +60,58 @@ function findChromium(setting) {
 const MIME = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
                '.data': 'application/octet-stream', '.png': 'image/png' };
 
-// A static server on 127.0.0.1 for the built page and the reference pictures.
-function serve(dirs) {
+// Starts the stand-in promotion server with extra flags; resolves to its base
+// address once it listens.
+function startPromoServer(program, flags) {
+  return new Promise((resolve, reject) => {
+    const child = spawn(program, ['--port', '0', ...flags], { stdio: ['ignore', 'pipe', 'inherit'] });
+    let text = '';
+    child.stdout.on('data', (chunk) => {
+      text += chunk;
+      const m = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(text);
+      if (m) resolve({ child, base: m[1] });
+    });
+    child.on('exit', (code) => reject(new Error(`promo-server ${flags.join(' ')} ended with ${code}`)));
+  });
+}
+
+// Passes /NAME/... on to the promotion server NAME; its own address in the
+// replies becomes the page's, so that pictures come from the page's origin too.
+function proxy(req, res, target, publicBase) {
+  const chunks = [];
+  req.on('data', (c) => chunks.push(c));
+  req.on('end', () => {
+    const out = http.request(`${target.base}${target.path}`, {
+      method: req.method,
+      headers: { 'content-type': req.headers['content-type'] || 'application/octet-stream' },
+    }, (reply) => {
+      const body = [];
+      reply.on('data', (c) => body.push(c));
+      reply.on('end', () => {
+        let data = Buffer.concat(body);
+        if (/json|text/.test(reply.headers['content-type'] || '')) {
+          data = Buffer.from(data.toString('utf8').split(target.base).join(publicBase));
+        }
+        res.writeHead(reply.statusCode, { 'Content-Type': reply.headers['content-type'] || 'application/octet-stream' });
+        res.end(data);
+      });
+    });
+    out.on('error', () => res.writeHead(502).end());
+    out.end(Buffer.concat(chunks));
+  });
+}
+
+// A static server on 127.0.0.1 for the built page and the reference
+// pictures, and the promotion servers behind it.
+function serve(dirs, promo) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     const [prefix, ...rest] = url.pathname.split('/').filter(Boolean);
+    if (promo[prefix]) {
+      const publicBase = `http://127.0.0.1:${server.address().port}/${prefix}`;
+      proxy(req, res, { base: promo[prefix], path: '/' + rest.join('/') + url.search }, publicBase);
+      return;
+    }
     const root = dirs[prefix] ? dirs[prefix] : dirs[''];
     const parts = dirs[prefix] ? rest : [prefix, ...rest].filter(Boolean);
     const file = path.join(root, ...(parts.length ? parts : ['index.html']));
@@ -173,7 +226,16 @@ async function main() {
   const args = parseArgs(process.argv.slice(2));
   const site = path.resolve(args.site);
   const refs = path.resolve(args.refs);
-  const server = await serve({ '': site, refs });
+  const promoServers = [];
+  const promo = {};
+  if (args.promoServer) {
+    for (const [name, flags] of [['promo', []], ['promo-huge', ['--huge']]]) {
+      const started = await startPromoServer(args.promoServer, flags);
+      promoServers.push(started.child);
+      promo[name] = started.base;
+    }
+  }
+  const server = await serve({ '': site, refs }, promo);
   const base = `http://127.0.0.1:${server.address().port}`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'cq-chromium-'));
   const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -210,6 +272,23 @@ async function main() {
       expect(size[0] === DESIGN.width && size[1] === DESIGN.height, `canvas ${size}`);
     });
 
+    await check('the canvas keeps the design shape through resizes and follows the pixel ratio', async () => {
+      const size = () => page.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth, c.clientHeight]);
+      const waitForSize = async (want) => {
+        const deadline = Date.now() + 3000;
+        let got = await size();
+        while (got.join() !== want.join() && Date.now() < deadline) {
+          await sleep(50);
+          got = await size();
+        }
+        expect(got.join() === want.join(), `canvas ${got}, expected ${want}`);
+      };
+      await page.setViewport({ width: 800, height: 800, deviceScaleFactor: 2, hasTouch: true });
+      await waitForSize([1600, 900, 800, 450]);
+      await page.setViewport({ width: DESIGN.width, height: DESIGN.height, deviceScaleFactor: 1, hasTouch: true });
+      await waitForSize([DESIGN.width, DESIGN.height, DESIGN.width, DESIGN.height]);
+    });
+
     await check('taps lead from the title to the map, the briefing of level 1, the shop and level 1', async () => {
       await sleep(800);  // the fade in is over; input counts again
       await tap(page, offset(260, 130));
@@ -236,6 +315,15 @@ async function main() {
       expect(before.claw === 0, 'claw not swinging');
       await tap(page, offset(0, -40));
       await waitForState(page, 'the claw going out', (s) => s.claw !== 0, 3000);
+    });
+
+    await check('the browser\'s back button pauses the level instead of leaving the page', async () => {
+      const url = page.url();
+      await page.goBack({ timeout: 2000 }).catch(() => null);
+      await waitForState(page, 'the pause dialog', (s) => s.scene.startsWith('GameScene') && s.paused, 3000);
+      expect(page.url() === url, `the page went to ${page.url()}`);
+      await page.keyboard.press('Escape');  // Escape is the back key: it closes the dialog again
+      await waitForState(page, 'the level going on', (s) => !s.paused, 3000);
     });
 
     await check('after a reload the map shows the progress of the first visit', async () => {
@@ -316,12 +404,37 @@ async function main() {
       await timing.close();
     }
 
+    if (args.promoServer) {
+      await check('the house ad comes from a promotion server of the page\'s origin', async () => {
+        const context = await browser.createBrowserContext();
+        const ads = await newPage(context, errors);
+        await ads.goto(`${base}/?promo=${encodeURIComponent(base + '/promo')}`);
+        await waitForState(ads, 'the launch advertisement', (s) => s.adLoaded && s.launchAd, 15000);
+        await context.close();
+      });
+      await check('a promotion reply over the size cap is refused', async () => {
+        const context = await browser.createBrowserContext();
+        const ads = await newPage(context, errors);
+        const lines = [];
+        ads.on('console', (m) => lines.push(m.text()));
+        await ads.goto(`${base}/?promo=${encodeURIComponent(base + '/promo-huge')}`);
+        await waitForState(ads, 'the title screen', (s) => s.scene.startsWith('TitleScene'), TITLE_WITHIN_MS);
+        const deadline = Date.now() + 15000;
+        while (!lines.some((l) => /reply larger than/.test(l)) && Date.now() < deadline) await sleep(100);
+        expect(lines.some((l) => /reply larger than/.test(l)), 'no log line about the size cap');
+        const s = await state(ads);
+        expect(!s.launchAd, 'an advertisement showed from a reply over the cap');
+        await context.close();
+      });
+    }
+
     await check('the console shows no error', async () => {
       expect(errors.length === 0, errors.slice(0, 5).join(' | '));
     });
   } finally {
     await browser.close();
     server.close();
+    for (const child of promoServers) child.kill('SIGTERM');
     fs.rmSync(profile, { recursive: true, force: true });
   }
   const passed = results.filter((r) => r.ok).length;
