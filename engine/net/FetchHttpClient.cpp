@@ -28,6 +28,17 @@ EM_JS(void, cq_fetch_abort, (unsigned id), {
     if (xhr) xhr.abort();
 });
 
+// XMLHttpRequest.open throws on an address the browser cannot parse, and a
+// throw there would stop the whole page: such addresses are refused first.
+EM_JS(int, cq_fetch_url_parses, (const char* url), {
+    try {
+        new URL(UTF8ToString(url), document.baseURI);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
 namespace {
 
 HttpClient* gInstance = nullptr;
@@ -223,6 +234,11 @@ struct HttpClient::Impl {
             finish(t);
             return;
         }
+        if (!cq_fetch_url_parses(t->url.c_str())) {
+            t->error = "not a valid address";
+            finish(t);
+            return;
+        }
         for (const std::string& line : t->request->getHeaders()) {
             const size_t colon = line.find(':');
             if (colon == std::string::npos || colon == 0) continue;
@@ -251,11 +267,17 @@ struct HttpClient::Impl {
         t->startedMs = emscripten_get_now();
         active.push_back(t);
         live().insert(t);
-        t->fetch = emscripten_fetch(&attr, t->url.c_str());
-        if (!t->fetch) {
+        emscripten_fetch_t* fetch = emscripten_fetch(&attr, t->url.c_str());
+        if (!fetch) {
             live().erase(t);
             t->error = "cannot start a transfer";
             finish(t);
+        } else if (!live().count(t)) {
+            // The browser refused it at once and its error event has already
+            // settled the transfer; the record is done and can go.
+            emscripten_fetch_close(fetch);
+        } else {
+            t->fetch = fetch;
         }
     }
 };
