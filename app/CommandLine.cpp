@@ -6,11 +6,15 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/events/InputAction.h"
 #include "platform/DesktopHostMethods.h"
 
 namespace {
 
 constexpr int kLevelCount = 48;
+// A surface the game can still be seen on, and one a software renderer can hold.
+constexpr int kMinSide = 200;
+constexpr int kMaxSide = 8192;
 
 using Action = CommandLineResult::Action;
 
@@ -54,8 +58,12 @@ std::string usageText(const std::string& programName) {
            "  --data-dir DIR      where saves live (default ~/.local/share/claw-quarry)\n"
            "  --resources DIR     the game's resource tree\n"
            "  --seed S            start the clock at S seconds (repeatable runs)\n"
-           "  --script FILE       timed input: \"<frame> tap|down|move|up X Y\" or \"<frame> back\"\n"
+           "  --script FILE       timed input: \"<frame> tap|down|move|up X Y\", \"<frame> back\",\n"
+           "                      \"<frame> key NAME\" or \"<frame> pad BUTTON\"\n"
            "  --promo-url URL     base address of the promotion server (http or https)\n"
+           "  --rate-url URL      page the Rate button opens (http or https)\n"
+           "  --size WxH          pixels of the headless surface (default 1136x640) or of the window\n"
+           "  --widgets-demo      show the reusable widgets (sliding grid, elastic button, shake)\n"
            "  --help              show this text\n"
            "  --version           show the version\n";
 }
@@ -96,9 +104,9 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
             result.action = Action::VERSION;
             return result;
         }
-        if (flag == "--headless" || flag == "--realtime") {
+        if (flag == "--headless" || flag == "--realtime" || flag == "--widgets-demo") {
             if (!noValue()) return usageError(flag + " takes no value");
-            (flag == "--headless" ? o.headless : o.realtime) = true;
+            (flag == "--headless" ? o.headless : flag == "--realtime" ? o.realtime : o.widgetsDemo) = true;
             continue;
         }
 
@@ -106,7 +114,8 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
         const bool takesValue = flag == "--frames" || flag == "--screenshot" ||
                                 flag == "--level" || flag == "--data-dir" ||
                                 flag == "--resources" || flag == "--seed" ||
-                                flag == "--script" || flag == "--promo-url";
+                                flag == "--script" || flag == "--promo-url" ||
+                                flag == "--rate-url" || flag == "--size";
         if (!takesValue) return usageError("unknown option '" + args[i] + "'");
         if (!takeValue(value)) return usageError(flag + " needs a value");
 
@@ -124,10 +133,23 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
                 return usageError("--seed needs a whole number of seconds, not '" + value + "'");
             o.hasSeed = true;
             o.seedSeconds = number;
+        } else if (flag == "--size") {
+            const size_t x = value.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !parseInteger(value.substr(0, x), w) ||
+                !parseInteger(value.substr(x + 1), h) || w < kMinSide || h < kMinSide || w > kMaxSide ||
+                h > kMaxSide)
+                return usageError("--size needs WIDTHxHEIGHT in pixels, each from 200 to 8192, not '" + value + "'");
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
         } else if (flag == "--promo-url") {
             if (!isBrowserLink(value))
                 return usageError("--promo-url needs an http:// or https:// address, not '" + value + "'");
             o.promoUrl = value;
+        } else if (flag == "--rate-url") {
+            if (!isBrowserLink(value))
+                return usageError("--rate-url needs an http:// or https:// address, not '" + value + "'");
+            o.rateUrl = value;
         } else {
             if (value.empty()) return usageError(flag + " needs a non-empty value");
             if (flag == "--screenshot") o.screenshotPath = value;
@@ -168,12 +190,21 @@ ScriptParseResult parseInputScript(const std::string& text) {
         if (name == "back") {
             if (w.size() != 2) return fail("'back' takes no coordinates");
             event.type = ScriptEvent::Type::BACK;
+        } else if (name == "key" || name == "pad") {
+            const bool key = name == "key";
+            if (w.size() != 3)
+                return fail(key ? "'key' needs one key name (space, enter, escape, p, left, right, up, down, 1, 2, 3)"
+                                : "'pad' needs one button (a, b, x, y, start, left, right, up, down, lb, rb)");
+            event.type = ScriptEvent::Type::KEY;
+            event.key = key ? eng::keyCodeNamed(w[2]) : eng::padButtonNamed(w[2]);
+            if (event.key == eng::EventKeyboard::KeyCode::KEY_NONE)
+                return fail("unknown " + std::string(key ? "key" : "pad button") + " '" + w[2] + "'");
         } else {
             if (name == "tap") event.type = ScriptEvent::Type::TAP;
             else if (name == "down") event.type = ScriptEvent::Type::DOWN;
             else if (name == "move") event.type = ScriptEvent::Type::MOVE;
             else if (name == "up") event.type = ScriptEvent::Type::UP;
-            else return fail("unknown event '" + name + "' (tap, down, move, up or back)");
+            else return fail("unknown event '" + name + "' (tap, down, move, up, back, key or pad)");
             if (w.size() != 4 || !parseFloat(w[2], event.x) || !parseFloat(w[3], event.y))
                 return fail("'" + name + "' needs two numbers X Y");
         }

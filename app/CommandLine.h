@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/events/EventKeyboard.h"
+
 // The desktop front end's command line and its timed input script. Kept in
 // the game library so the tests can drive the parsers directly.
 
@@ -20,6 +22,12 @@ struct CommandLineOptions {
     long long seedSeconds = 0;
     std::string scriptPath;
     std::string promoUrl;
+    std::string rateUrl;  // the rating page; empty: "Rate" only logs a line
+    // --size WxH: the headless surface, or the window's first size (0: the
+    // default, 1136 x 640 headless, the remembered size in a window).
+    int width = 0;
+    int height = 0;
+    bool widgetsDemo = false;  // show the reusable widgets instead of the game
 
     // Long enough for the loading screen to hand over to the title screen.
     static constexpr int kDefaultHeadlessFrames = 120;
@@ -38,12 +46,15 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
                                    const std::string& defaultResources);
 std::string usageText(const std::string& programName);
 
-// One line of a --script file: "<frame> tap|down|move|up X Y" or "<frame> back".
+// One line of a --script file: "<frame> tap|down|move|up X Y", "<frame> back",
+// "<frame> key NAME" or "<frame> pad BUTTON" (names as eng::keyCodeNamed and
+// eng::padButtonNamed take them).
 struct ScriptEvent {
-    enum class Type { TAP, DOWN, MOVE, UP, BACK };
+    enum class Type { TAP, DOWN, MOVE, UP, BACK, KEY };
     int frame = 0;
     Type type = Type::TAP;
     float x = 0, y = 0;  // design units, origin lower left
+    eng::EventKeyboard::KeyCode key = eng::EventKeyboard::KeyCode::KEY_NONE;  // KEY: key or pad button
 };
 
 struct ScriptParseResult {

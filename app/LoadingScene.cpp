@@ -5,6 +5,7 @@
 
 #include "app/GameFont.h"
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -12,8 +13,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Transition.h"
-#include "menus/TitleScene.h"
 
 eng::Scene* LoadingScene::createScene() {
     return screen::sceneWith<LoadingScene>();
@@ -59,6 +58,5 @@ void LoadingScene::finishPreloadCallback(eng::Node* /*sender*/) {
 }
 
 void LoadingScene::changeScene() {
-    eng::Director::getInstance()->replaceScene(
-        eng::TransitionFade::create(kFadeSeconds, TitleScene::scene(true)));
+    SceneFlow::go(SceneFlow::Route::kLoadingToTitle);
 }

@@ -23,6 +23,10 @@ void dispatch(const ScriptEvent& e) {
             dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, true);
             dispatcher->dispatchKey(eng::EventKeyboard::KeyCode::KEY_BACK, false);
             break;
+        case ScriptEvent::Type::KEY:
+            dispatcher->dispatchKey(e.key, true);
+            dispatcher->dispatchKey(e.key, false);
+            break;
     }
 }
 

@@ -5,7 +5,8 @@
 
 // Replays a parsed input script into the director's event dispatcher, frame by
 // frame. A tap is a touch down in its frame and the touch up in the next; all
-// touches use finger 0. "back" is the back key pressed and released.
+// touches use finger 0. "back", "key" and "pad" are pressed and released in
+// their frame.
 class ScriptPlayer {
 public:
     explicit ScriptPlayer(std::vector<ScriptEvent> events);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -11,11 +12,6 @@
 #include "engine/assets/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Transition.h"
-#include "game/GameScene.h"
-#include "menus/LevelScene.h"
-#include "menus/ShopScene.h"
-#include "menus/TitleScene.h"
 
 TransferScene::NextScene TransferScene::nextScene = TransferScene::TITLE;
 int TransferScene::arg1 = 0;
@@ -25,7 +21,6 @@ int TransferScene::arg3 = 0;
 namespace {
 constexpr float kLongWaitSeconds = 0.5f;
 constexpr float kShortWaitSeconds = 0.3f;
-constexpr float kGameFadeSeconds = 0.4f;
 constexpr float kCleanAfterSeconds = 0.1f;
 constexpr float kChangeAfterSeconds = 0.5f;
 
@@ -71,15 +66,14 @@ void TransferScene::cleaner() {
 }
 
 void TransferScene::changeScene() {
-    eng::Scene* target = nullptr;
+    using Route = SceneFlow::Route;
     switch (nextScene) {
-        case LEVEL_MAP: target = LevelScene::scene(); break;
-        case SHOP: target = ShopScene::scene(arg1); break;
-        case GAME: target = eng::TransitionFade::create(kGameFadeSeconds, GameScene::scene(arg1)); break;
+        case LEVEL_MAP: SceneFlow::go(Route::kTransferToMap); break;
+        case SHOP: SceneFlow::go(Route::kTransferToShop, arg1); break;
+        case GAME: SceneFlow::go(Route::kTransferToLevel, arg1); break;
         case TITLE:
-        default: target = TitleScene::scene(arg1 != 0); break;
+        default: SceneFlow::go(arg1 != 0 ? Route::kTransferToFirstTitle : Route::kTransferToTitle); break;
     }
-    eng::Director::getInstance()->replaceScene(target);
     setVisible(false);
 }
 

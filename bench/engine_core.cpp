@@ -3,7 +3,9 @@
 // one 1/60 s frame at a time. Reports time per frame and heap allocations per
 // steady frame (counted by replacing operator new). The scene walk is timed
 // separately with a renderer that has no target, since drawing proper is the
-// render benchmark's business.
+// render benchmark's business; its frames have real textures, so every sprite
+// makes its vertices. BM_FirstVisit is the first walk of a fresh tree, whose
+// children must be put in draw order once.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -11,11 +13,13 @@
 #include "bench/AllocationCounter.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/Animation.h"
+#include "engine/assets/Image.h"
 #include "engine/assets/SpriteFrame.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -30,9 +34,14 @@ public:
         eng::Director* director = eng::Director::getInstance();
         director->setClock(&clock_);
         director->setDrawingEnabled(false);
+        // A real texture (no renderer: it keeps only its size), so sprites make vertices.
+        eng::Image* image = eng::Image::create();
+        std::vector<uint8_t> pixels(128 * 32 * 4, 255);
+        image->initWithRawData(pixels.data(), 128, 32);
+        texture_ = eng::Texture2D::createWithImage(image);
         std::vector<eng::SpriteFrame*> frames;
         for (int i = 0; i < 4; ++i)
-            frames.push_back(eng::SpriteFrame::createWithTexture(nullptr, eng::Rect(float(i) * 32, 0, 32, 32)));
+            frames.push_back(eng::SpriteFrame::createWithTexture(texture_.get(), eng::Rect(float(i) * 32, 0, 32, 32)));
         animation_ = eng::Animation::createWithSpriteFrames(frames, 0.1f);
         scene_ = eng::Scene::create();
         for (int i = 0; i < nodes; ++i) {
@@ -64,6 +73,7 @@ public:
 
 private:
     eng::ManualClock clock_{1'700'000'000.0};
+    eng::RefPtr<eng::Texture2D> texture_;
     eng::RefPtr<eng::Animation> animation_;
     eng::Scene* scene_ = nullptr;
 };
@@ -89,6 +99,10 @@ void BM_VisitScene(benchmark::State& state) {
     eng::setLogSink([](const std::string&) {});
     World world(int(state.range(0)));
     eng::Renderer renderer(nullptr);
+    // The first walk sorts the children and grows the buffers: not the steady state.
+    renderer.beginFrame();
+    world.scene()->visit(renderer, eng::AffineTransform::IDENTITY);
+    renderer.endFrame();
     long before = benchalloc::allocations();
     for (auto _ : state) {
         renderer.beginFrame();
@@ -96,10 +110,36 @@ void BM_VisitScene(benchmark::State& state) {
         renderer.endFrame();
     }
     reportAllocations(state, benchalloc::allocations() - before);
+    state.counters["quads"] = renderer.lastFrameStats().quads;
     state.SetComplexityN(state.range(0));
     eng::setLogSink(nullptr);
 }
 BENCHMARK(BM_VisitScene)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+
+// The first walk of N siblings on four z-orders, added in turn (z = i % 4),
+// as a screen builds them: the walk must bring them into draw order.
+void BM_FirstVisit(benchmark::State& state) {
+    eng::setLogSink([](const std::string&) {});
+    const int nodes = int(state.range(0));
+    eng::Renderer renderer(nullptr);
+    for (auto _ : state) {
+        state.PauseTiming();
+        eng::Node* parent = eng::Node::create();
+        parent->retain();
+        for (int i = 0; i < nodes; ++i) parent->addChild(eng::Node::create(), i % 4);
+        eng::AutoreleasePool::getInstance().clear();
+        state.ResumeTiming();
+        renderer.beginFrame();
+        parent->visit(renderer, eng::AffineTransform::IDENTITY);
+        renderer.endFrame();
+        state.PauseTiming();
+        parent->release();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(nodes);
+    eng::setLogSink(nullptr);
+}
+BENCHMARK(BM_FirstVisit)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
 
 }  // namespace
 

@@ -1,8 +1,20 @@
 // The fixed step of the busiest level, with the claw shooting and reeling the
 // whole time: time per frame and heap allocations per frame, overall and in
-// steady frames (no shot, hook, arrival or reward starting or ending).
+// steady frames (no shot, hook, arrival or reward starting or ending), summed
+// over every iteration.
+//
+//   BM_HookTest   the hook test of one shooting step: the claw tip once, then
+//                 every object of the busiest level, as the step does it.
+//   BM_LevelOpen  level 48 opened with an empty picture cache: the time from
+//                 making the scene to the end of its first frame, and the
+//                 longest of its first 60 frames (creation counted in the first).
+//   BM_MapIdle,   the level map standing still, and dragged to and fro by a
+//   BM_MapDrag    finger: heap allocations per frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,15 +23,20 @@
 #include <string>
 
 #include "bench/AllocationCounter.h"
+#include "engine/assets/Animation.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/headless/HeadlessSession.h"
 #include "engine/base/Clock.h"
+#include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
+#include "menus/LevelScene.h"
 #include "level/LevelFile.h"
 
 namespace {
@@ -50,7 +67,7 @@ struct World {
     int level = 1;
     int objectCount = 0;
 
-    World() {
+    explicit World(int startLevel = 0) {
         dataDir = (std::filesystem::temp_directory_path() / "claw-quarry-bench-XXXXXX").string();
         if (!mkdtemp(dataDir.data())) dataDir = std::filesystem::temp_directory_path().string();
         dataDir += '/';
@@ -63,6 +80,7 @@ struct World {
         session = std::make_unique<eng::HeadlessSession>();
         director->setDrawingEnabled(false);
         level = busiestLevel(objectCount);
+        if (startLevel > 0) level = startLevel;
         touch = eng::Touch::create(0, eng::Vec2(568, 320), eng::Vec2(568, 200));
         restart();
     }
@@ -157,8 +175,14 @@ void BM_HookTest(benchmark::State& state) {
     GameScene* game = world.game;
     const long before = benchalloc::allocations();
     int hits = 0;
+    // The step's own rule (claw.cpp): squared distance under radius² + 400.
+    constexpr double kHookTolerance = 400;
     for (auto _ : state) {
-        for (const auto& object : game->objects) hits += game->grabbedItem(object.get());
+        const eng::Vec2 tip = game->clawTip();
+        for (const auto& object : game->objects) {
+            const double r = object->radius;
+            hits += GameScene::distanceBetweenPoints(tip, object->getPosition()) < r * r + kHookTolerance;
+        }
         benchmark::DoNotOptimize(hits);
     }
     state.counters["allocs"] = double(benchalloc::allocations() - before);
@@ -166,6 +190,77 @@ void BM_HookTest(benchmark::State& state) {
 }
 
 BENCHMARK(BM_HookTest)->Iterations(10000);
+
+double nowMs() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void dropPictures() {
+    eng::AutoreleasePool::getInstance().clear();
+    eng::AnimationCache::destroyInstance();
+    eng::SpriteFrameCache::getInstance()->removeSpriteFrames();
+    eng::TextureCache::getInstance()->removeAllTextures();
+}
+
+void BM_LevelOpen(benchmark::State& state) {
+    World world(48);
+    eng::Director* director = eng::Director::getInstance();
+    double openMs = 0, worstMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        director->replaceScene(eng::Scene::create());
+        world.frame();
+        world.frame();
+        dropPictures();
+        state.ResumeTiming();
+        double start = nowMs();
+        director->replaceScene(GameScene::scene(world.level));
+        world.frame();
+        double end = nowMs();
+        state.PauseTiming();
+        openMs += end - start;
+        double worst = end - start;
+        for (int i = 1; i < 60; ++i) {
+            double t = nowMs();
+            world.frame();
+            worst = std::max(worst, nowMs() - t);
+        }
+        worstMs = std::max(worstMs, worst);
+        state.ResumeTiming();
+    }
+    state.counters["openMs"] = openMs / double(state.iterations());
+    state.counters["worstOfFirst60FramesMs"] = worstMs;
+}
+BENCHMARK(BM_LevelOpen)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// The map with a finger on it or not; allocations per frame over every iteration.
+void mapFrames(benchmark::State& state, bool drag) {
+    World world;
+    eng::Director* director = eng::Director::getInstance();
+    director->replaceScene(LevelScene::scene());
+    for (int i = 0; i < 120; ++i) world.frame();  // in, settled, the first glide done
+    eng::EventDispatcher* events = director->getEventDispatcher();
+    const eng::Vec2 start(600, 320);
+    if (drag) events->dispatchTouchBegan(1, start, start);
+    long frames = 0;
+    const long before = benchalloc::allocations();
+    for (auto _ : state) {
+        if (drag) {
+            // To and fro by up to 300 units, so the map never reaches its end.
+            const float x = start.x + 300 * std::sin(float(frames) * 0.05f);
+            events->dispatchTouchMoved(1, eng::Vec2(x, start.y), eng::Vec2(x, start.y));
+        }
+        world.frame();
+        ++frames;
+    }
+    state.counters["allocsPerFrame"] = double(benchalloc::allocations() - before) / double(frames);
+    if (drag) events->dispatchTouchEnded(1, start, start);
+}
+
+void BM_MapIdle(benchmark::State& state) { mapFrames(state, false); }
+void BM_MapDrag(benchmark::State& state) { mapFrames(state, true); }
+BENCHMARK(BM_MapIdle)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDrag)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

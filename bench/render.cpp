@@ -6,14 +6,20 @@
 //   BM_WholeFrame      the same scene on the software renderer (headless).
 //   BM_FloorOneCall    the same quads, already transformed, in one call on the
 //                      same renderer: the floor BM_WholeFrame is measured against.
+//   BM_DrawRatio       the two above in turn, frame by frame: the whole frame
+//                      over the floor, in wall time and in main-thread CPU time
+//                      (on a machine without a GPU the rasteriser's own threads
+//                      dominate wall time; the CPU ratio shows our share).
 //   BM_LoadSheet200    reading a 200-frame sheet (plist + texture) from disk.
 //
 // The real renderer is SDL's software one by default; with CQ_BENCH_GL=1 it is
 // SDL's OpenGL renderer on the offscreen video driver (Mesa, no display).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -184,18 +190,17 @@ void BM_SceneGraphPass(benchmark::State& state) {
         w.scene->visit(r, AffineTransform::IDENTITY);
         r.endFrame();
     }
-    long allocations = 0;
+    const long before = benchalloc::allocations();
     for (auto _ : state) {
-        const long before = benchalloc::allocations();
         r.beginFrame();
         w.scene->visit(r, AffineTransform::IDENTITY);
         r.endFrame();
-        allocations = benchalloc::allocations() - before;
         benchmark::DoNotOptimize(w.counter.vertices);
     }
+    // Summed over every iteration: one allocation in a thousand frames shows.
     state.counters["drawCalls"] = r.lastFrameStats().drawCalls;
     state.counters["quads"] = r.lastFrameStats().quads;
-    state.counters["allocsPerFrame"] = double(allocations);
+    state.counters["allocsPerFrame"] = double(benchalloc::allocations() - before) / double(state.iterations());
 }
 BENCHMARK(BM_SceneGraphPass)->Unit(benchmark::kMicrosecond);
 
@@ -228,6 +233,84 @@ void BM_FloorOneCall(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FloorOneCall)->Unit(benchmark::kMillisecond);
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double wallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void drawWholeFrame(World& w) {
+    Renderer& r = *w.screen;
+    r.beginFrame();
+    w.scene->visit(r, AffineTransform::IDENTITY);
+    r.endFrame();
+    Color4B c;
+    w.backend->readPixel(0, 0, &c);
+    benchmark::DoNotOptimize(c);
+}
+
+void drawFloor(World& w) {
+    RenderTarget* target = w.backend->getRenderTarget();
+    target->beginFrame(Color4B(0, 0, 0, 255));
+    target->drawGeometry(w.sheetTexture, BlendMode::ALPHA, w.floorVertices.data(), int(w.floorVertices.size()),
+                         w.floorIndices.data(), int(w.floorIndices.size()));
+    target->endFrame();
+    Color4B c;
+    w.backend->readPixel(0, 0, &c);
+    benchmark::DoNotOptimize(c);
+}
+
+void BM_DrawRatio(benchmark::State& state) {
+    World& w = world();
+    double frameWall = 0, frameCpu = 0, floorWall = 0, floorCpu = 0;
+    for (auto _ : state) {
+        double wall = wallSeconds(), cpu = threadCpuSeconds();
+        drawWholeFrame(w);
+        double wall2 = wallSeconds(), cpu2 = threadCpuSeconds();
+        drawFloor(w);
+        frameWall += wall2 - wall;
+        frameCpu += cpu2 - cpu;
+        floorWall += wallSeconds() - wall2;
+        floorCpu += threadCpuSeconds() - cpu2;
+    }
+    state.counters["wallRatio"] = floorWall > 0 ? frameWall / floorWall : 0;
+    state.counters["cpuRatio"] = floorCpu > 0 ? frameCpu / floorCpu : 0;
+    state.counters["frameCpuMs"] = frameCpu * 1000 / double(state.iterations());
+    state.counters["floorCpuMs"] = floorCpu * 1000 / double(state.iterations());
+}
+BENCHMARK(BM_DrawRatio)->Unit(benchmark::kMillisecond);
+
+// A score label changing its text every frame, drawn each time: allocations per
+// change (a text of the same length should need none) and time per change
+// (with CQ_BENCH_GL=1 this includes the upload into the atlas page).
+void BM_LabelTextChange(benchmark::State& state) {
+    World& w = world();
+    Label* label = Label::createWithTTF("$1000", "fonts/arial.ttf", 28);
+    label->retain();
+    label->setPosition(Vec2(568, 320));
+    Renderer& r = *w.screen;
+    char text[16];
+    int value = 1000;
+    auto change = [&] {
+        value = value >= 9999 ? 1000 : value + 7;
+        std::snprintf(text, sizeof text, "$%d", value);
+        label->setString(text);
+        r.beginFrame();
+        label->visit(r, AffineTransform::IDENTITY);
+        r.endFrame();
+    };
+    for (int i = 0; i < 3; ++i) change();
+    const long before = benchalloc::allocations();
+    for (auto _ : state) change();
+    state.counters["allocsPerChange"] = double(benchalloc::allocations() - before) / double(state.iterations());
+    label->release();
+}
+BENCHMARK(BM_LabelTextChange)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadSheet200(benchmark::State& state) {
     World& w = world();

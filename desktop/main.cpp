@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 #include "app/CommandLine.h"
 #include "app/GlobalConfig.h"
 #include "app/ScriptPlayer.h"
+#include "app/WindowState.h"
 #include "engine/assets/Animation.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -26,15 +28,20 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
 #include "platform/DesktopHostMethods.h"
+#include "widgets/WidgetsDemo.h"
 
 #ifndef CQ_RESOURCE_DIR
 #define CQ_RESOURCE_DIR "resources"
+#endif
+#ifndef CQ_INSTALLED_RESOURCES
+#define CQ_INSTALLED_RESOURCES "../share/claw-quarry/resources"
 #endif
 
 namespace {
@@ -43,6 +50,8 @@ constexpr int kExitUsage = 2;
 constexpr int kExitNoDisplay = 1;
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 500;
+constexpr int kDesignWidth = 1136;
+constexpr int kDesignHeight = 640;
 constexpr double kFrameSeconds = 1.0 / 60;
 
 const char* kNoDisplayHint =
@@ -67,10 +76,39 @@ private:
     std::chrono::steady_clock::time_point base_;
 };
 
-bool vsyncForWindow = true;
+// How the window opens; filled before the engine asks for it.
+eng::WindowOptions windowOptions;
 
 std::unique_ptr<eng::Backend> makeWindowBackend(const std::string& title) {
-    return eng::createWindowBackend(title, kWindowWidth, kWindowHeight, vsyncForWindow);
+    eng::WindowOptions options = windowOptions;
+    options.title = title;
+    return eng::createWindowBackend(options);
+}
+
+// The last place of the window, unless --size asks for a size of its own.
+void prepareWindow(const CommandLineOptions& o, const std::string& statePath, const std::string& resources) {
+    windowOptions.width = kWindowWidth;
+    windowOptions.height = kWindowHeight;
+    if (const std::optional<WindowState> last = loadWindowState(statePath)) {
+        windowOptions.hasPosition = true;
+        windowOptions.x = last->x;
+        windowOptions.y = last->y;
+        windowOptions.width = last->width;
+        windowOptions.height = last->height;
+        windowOptions.fullscreen = last->fullscreen;
+    }
+    if (o.width > 0) {
+        windowOptions.width = o.width;
+        windowOptions.height = o.height;
+        windowOptions.fullscreen = false;
+    }
+    windowOptions.iconPath = resources + "icons/claw-quarry-128.png";
+}
+
+void rememberWindow(eng::Backend* backend, const std::string& statePath) {
+    const eng::WindowPlacement p = backend->getPlacement();
+    if (p.width < WindowState::kMinSide || p.height < WindowState::kMinSide) return;
+    saveWindowState(statePath, WindowState{p.x, p.y, p.width, p.height, p.fullscreen});
 }
 
 bool isDirectory(const std::string& path) {
@@ -112,9 +150,19 @@ public:
     ClockInstall& operator=(const ClockInstall&) = delete;
 };
 
+// The first scene: the widgets demo, a level, or the loading screen.
+bool launchGame(const CommandLineOptions& o, AppDelegate& app) {
+    if (o.widgetsDemo) return app.launch([] { return WidgetsDemo::createScene(); });
+    if (o.level > 0) return app.launch([&] { return GameScene::scene(o.level); });
+    return app.applicationDidFinishLaunching();
+}
+
 // Scenes first (they hold sprites, which hold frames and textures), then the
 // caches, while the surface the textures were made for still exists.
 void releaseScenesAndCaches() {
+    // Transfers still running (a server that never answers) are dropped now,
+    // while the nodes their completions hold are still in their scenes.
+    eng::HttpClient::destroyInstance();
     eng::Director::destroyInstance();
     auto drain = [] {
         for (int i = 0; i < 8 && eng::AutoreleasePool::getInstance().size() > 0; ++i)
@@ -132,16 +180,21 @@ double wallClockSeconds() {
         .count();
 }
 
-// The built-in resource path is the source tree's; when that tree has moved,
-// look beside the executable (build/<preset>/claw-quarry or an installed copy).
-std::string resourcesNextToProgram(const std::string& fallback) {
+// An installed game finds its resources from where it lies (<prefix>/bin and
+// <prefix>/share/claw-quarry/resources), whatever the working directory and
+// wherever the prefix was moved. A game in a build tree uses the source
+// tree's; when that tree has moved, it looks beside itself.
+std::string defaultResources() {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return fallback;
-    for (const auto& candidate : {program.parent_path() / "resources",
-                                  program.parent_path().parent_path().parent_path() / "resources"})
+    if (error) return CQ_RESOURCE_DIR;
+    const std::filesystem::path dir = program.parent_path();
+    const std::filesystem::path installed = (dir / CQ_INSTALLED_RESOURCES).lexically_normal();
+    if (isDirectory(installed.string())) return installed.string();
+    if (isDirectory(CQ_RESOURCE_DIR)) return CQ_RESOURCE_DIR;
+    for (const auto& candidate : {dir / "resources", dir.parent_path().parent_path() / "resources"})
         if (isDirectory(candidate.string())) return candidate.string();
-    return fallback;
+    return CQ_RESOURCE_DIR;
 }
 
 bool hasDisplay() {
@@ -158,11 +211,10 @@ int runHeadless(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scr
     eng::Director* director = eng::Director::getInstance();
     int status = 0;
     {
-        eng::HeadlessSession session;
+        eng::HeadlessSession session(o.width > 0 ? o.width : kDesignWidth, o.height > 0 ? o.height : kDesignHeight);
         // Drawing costs milliseconds a frame in software; only the saved frame is drawn.
         director->setDrawingEnabled(false);
-        const bool launched = o.level > 0 ? app.launch([&] { return GameScene::scene(o.level); })
-                                          : app.applicationDidFinishLaunching();
+        const bool launched = launchGame(o, app);
         if (!launched) return 1;
 
         // Without --frames: long enough for the hand-over to the title screen,
@@ -193,6 +245,8 @@ int runHeadless(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scr
 }
 
 int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& script) {
+    const std::string statePath = eng::FileUtils::getInstance()->getWritablePath() + WindowState::kFileName;
+    prepareWindow(o, statePath, asDirectory(o.resourcesDir));
     std::unique_ptr<eng::Clock> clock;
     if (o.hasSeed) clock = std::make_unique<OffsetClock>(static_cast<double>(o.seedSeconds));
     else clock = std::make_unique<eng::SystemClock>();
@@ -200,8 +254,7 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
     eng::Director* director = eng::Director::getInstance();
 
     eng::GLView::setDefaultBackendFactory(makeWindowBackend);
-    const bool launched = o.level > 0 ? app.launch([&] { return GameScene::scene(o.level); })
-                                      : app.applicationDidFinishLaunching();
+    const bool launched = launchGame(o, app);
     // The engine falls back to an offscreen surface when no window opens;
     // running that unseen until killed would help nobody.
     if (!launched || !director->getOpenGLView() ||
@@ -238,6 +291,7 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
         if (nextFrame > now) std::this_thread::sleep_until(nextFrame);
         else nextFrame = now;
     }
+    rememberWindow(view->getBackend(), statePath);
     view->end();
     const eng::RefPtr<eng::GLView> keepWindow = view;  // the director lets go of it
     releaseScenesAndCaches();
@@ -249,7 +303,7 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
 int main(int argc, char** argv) {
     const std::string program = "claw-quarry";
     const CommandLineResult parsed =
-        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), CQ_RESOURCE_DIR);
+        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), defaultResources());
     switch (parsed.action) {
         case CommandLineResult::Action::HELP:
             std::fputs(usageText(program).c_str(), stdout);
@@ -261,9 +315,6 @@ int main(int argc, char** argv) {
         case CommandLineResult::Action::RUN: break;
     }
     CommandLineOptions o = parsed.options;
-    if (o.resourcesDir == CQ_RESOURCE_DIR && !isDirectory(o.resourcesDir))
-        o.resourcesDir = resourcesNextToProgram(o.resourcesDir);
-
     if (!isDirectory(o.resourcesDir))
         return usageError(program, "--resources: '" + o.resourcesDir + "' is not a directory");
     ScriptParseResult script;
@@ -279,14 +330,17 @@ int main(int argc, char** argv) {
         return kExitNoDisplay;
     }
     if (o.headless) {
-        // Nothing to hear unless the frames run at wall-clock speed.
-        if (!o.realtime) setenv("SDL_AUDIODRIVER", "dummy", 0);
+        // Nothing to hear unless the frames run at wall-clock speed: then no
+        // mixer at all, since even SDL's dummy device mixes in real time and
+        // takes a while to close.
+        if (!o.realtime) eng::AudioEngine::getInstance()->setBackend(eng::createSilentAudioBackend());
         setenv("SDL_VIDEODRIVER", "dummy", 0);
     }
 
     AppDelegate* app = onLibraryLoaded();
     eng::FileUtils* files = eng::FileUtils::getInstance();
     files->setSearchPaths({asDirectory(o.resourcesDir)});
+    eng::log("Resources: %s", asDirectory(o.resourcesDir).c_str());
     if (!o.dataDir.empty()) {
         const std::string dir = asDirectory(o.dataDir);
         if (!isDirectory(dir) && !files->createDirectory(dir))
@@ -296,6 +350,7 @@ int main(int argc, char** argv) {
 
     DesktopHostSettings host;
     host.promoUrl = o.promoUrl;
+    host.rateUrl = o.rateUrl;
     host.version = CQ_VERSION;
     host.language = languageFromLocale(std::getenv("LANG"));
     eng::HostInterface::set(createDesktopHost(host));

@@ -45,7 +45,29 @@ public:
     bool init() override;
     bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
+    // Keys and pad buttons: shoot, pause, the three stock power-ups; a lost
+    // window focus pauses.
+    void onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
+    // Starts the claw on its way when it is swinging; a tap below the HUD does this.
+    void shootClaw();
 
+    // Depths of the layer's children, back to front, for every file of the scene.
+    enum LayerZOrder : int {
+        kBackgroundZ = 0,
+        kPauseButtonZ = 1,
+        kMinerZ = 2,      // the miner and his rope
+        kClawZ = 3,
+        kObjectZ = 4,     // objects in the ground, thrown dynamite, blasts, the money bubble
+        kHudZ = 5,
+        kHudMenuZ = 6,
+        kPauseZ = 9,
+        kTimeBonusZ = 10,
+        kFlyingZ = 20,    // diamonds and icons on their way to the HUD, the lamp's flash
+        kSummaryZ = 20,
+    };
+    // Units per fixed step the claw comes home at with nothing on it; an object
+    // takes its weight off this.
+    static constexpr float kBaseReelSpeed = 5.0f;
     // What the claw is doing; clawState holds one of these.
     enum ClawState : int { kSwinging = 0, kShooting = 1, kReeling = 2 };
     // The miner's poses, the keys of runMinerAnimation.
@@ -61,6 +83,9 @@ public:
     void initVariables();
     void initBackground();
     void initGameObjects();
+    // Steps of initGameObjects: the hidden pause dialog and the pause button.
+    void initPauseDialog();
+    void initPauseButton();
     // Reads a level file and lays its objects out; false when the file cannot be
     // read at all (the field then stays empty). Bad entries are logged and skipped.
     bool loadMapData(const char* path);
@@ -102,6 +127,10 @@ public:
     void checkItemLeft();
     void updateHUD(float dt);
     void updateDianamiteDisplay(float dt);
+    // The numbers the HUD's counters show: a step formats a text only when its
+    // number changed (time, money, three stocks, four item counts).
+    int shownSeconds = -1, shownMoney = -1;
+    int shownCounts[7] = {-1, -1, -1, -1, -1, -1, -1};
 
     // --- animations (game/animations.cpp)
     void initAnimations();
@@ -150,6 +179,8 @@ public:
     int luckyReward(int code);
     void runRewardAnimation(int reward);
     void waitForMoneyBubble();
+    // The "+amount" bubble that rises from the claw; the claw waits for it.
+    void showMoneyBubble(int amount);
     // The item save: the stocks left and the one-level items cleared, all eight
     // keys in one transaction (nothing for a level file that could not be read).
     void saveItems();

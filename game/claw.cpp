@@ -33,13 +33,13 @@ void GameScene::createMinerAt(const eng::Vec2& p) {
     miner->setPosition(p + eng::Vec2(5, -10));
     miner->setScale(0.9f);
     runMinerAnimation(kPoseIdle);
-    addChild(miner, 2);
+    addChild(miner, kMinerZ);
 
     rope = eng::Sprite::createWithSpriteFrameName("rope.png");
     rope->setAnchorPoint(eng::Vec2(0.5f, 1));
     rope->setPosition(p);
     rope->setVisible(false);
-    addChild(rope, 2);
+    addChild(rope, kMinerZ);
 
     clawPivot = eng::Node::create();
     clawPivot->setAnchorPoint(eng::Vec2(0, 1));
@@ -74,7 +74,7 @@ void GameScene::createMinerAt(const eng::Vec2& p) {
     clawHead->addChild(clawLeft, 3);
     clawHead->addChild(clawClosed, 1);
     clawHead->addChild(clawOpen, 1);
-    addChild(clawPivot, 3);
+    addChild(clawPivot, kClawZ);
 }
 
 void GameScene::update(float dt) {
@@ -236,7 +236,7 @@ void GameScene::flyDiamondToItemBar(int kind) {
     eng::Sprite* diamond = eng::Sprite::createWithSpriteFrameName(kFrames[kind - 1]);
     diamond->setPosition(clawTip());
     diamond->setScale(0.4f);
-    addChild(diamond, 20);
+    addChild(diamond, kFlyingZ);
     const eng::Vec2 target = targetItemBar->convertToWorldSpace(icon->getPosition());
     diamond->runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 1.0f), eng::MoveTo::create(0.5f, target)));
     diamond->runAction(eng::Sequence::create(eng::DelayTime::create(0.3f), eng::ScaleTo::create(0.6f, 0.7f),
@@ -299,11 +299,14 @@ void GameScene::connect2PointsWithSprite(const eng::Vec2& from, const eng::Vec2&
 bool GameScene::onTouchBegan(eng::Touch* touch, eng::Event*) {
     rope->setVisible(true);
     const float hudEdge = visibleOrigin.y + visibleSize.height - kHudBand;
-    if (levelStarted && !paused && touch->getLocation().y < hudEdge && clawState == kSwinging) {
-        clawState = kShooting;
-        resetMinerAnimation();
-        runMinerAnimation(kPoseShoot);
-        audioEngine->playEffect("sound/rope.wav");
-    }
+    if (touch->getLocation().y < hudEdge) shootClaw();
     return true;
+}
+
+void GameScene::shootClaw() {
+    if (!levelStarted || paused || clawState != kSwinging) return;
+    clawState = kShooting;
+    resetMinerAnimation();
+    runMinerAnimation(kPoseShoot);
+    audioEngine->playEffect("sound/rope.wav");
 }

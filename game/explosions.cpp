@@ -31,7 +31,7 @@ void GameScene::runExplosionEffect(const eng::Vec2& position) {
                                     eng::CallFunc::create([this] { --blastsSettling; })));
     eng::Sprite* fireball = eng::Sprite::create();
     fireball->setPosition(position);
-    addChild(fireball, 4);
+    addChild(fireball, kObjectZ);
     eng::Animation* animation = tntAnimation ? tntAnimation->clone() : eng::Animation::create();
     fireball->runAction(eng::Sequence::create(eng::Animate::create(animation), eng::FadeOut::create(kFadeSeconds),
                                               eng::CallFuncN::create([this](eng::Node* s) { clearItem(s); })));

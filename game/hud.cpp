@@ -6,6 +6,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
+#include "level/LevelFile.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 namespace {
@@ -17,9 +18,8 @@ eng::Label* makeLabel(const char* text, float size) {
     return eng::Label::createWithSystemFont(text, kGameFont, size);
 }
 
-// Counters are refreshed every step: the label ignores an unchanged text, so a
-// steady step does not re-render text (and these short texts fit a string's
-// own storage, so it does not allocate either).
+// Counters are refreshed every step but formatted only when their number
+// changed; the label also ignores an unchanged text.
 void setLabelText(eng::Label* label, const char* text) {
     if (label) label->setString(text);
 }
@@ -148,7 +148,7 @@ void GameScene::initHUD() {
         this->*row.icon = icon;
     }
     checkItemLeft();
-    if (mode == 1) initMod();
+    if (mode == LevelFile::kItemMode) initMod();
 }
 
 void GameScene::initMod() {
@@ -212,19 +212,30 @@ void GameScene::checkItemLeft() {
 void GameScene::updateHUD(float) {
     const int seconds = static_cast<int>(timeLeft);
     char text[24];
-    std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
-    setLabelText(timeLabel, text);
-    std::snprintf(text, sizeof text, "%d", displayedMoney);
-    setLabelText(moneyLabel, text);
+    if (seconds != shownSeconds) {
+        shownSeconds = seconds;
+        std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+        setLabelText(timeLabel, text);
+    }
+    if (displayedMoney != shownMoney) {
+        shownMoney = displayedMoney;
+        std::snprintf(text, sizeof text, "%d", displayedMoney);
+        setLabelText(moneyLabel, text);
+    }
 }
 
 void GameScene::updateDianamiteDisplay(float) {
-    setCount(dynamiteCountLabel, dynamiteCount);
-    setCount(timeItemCountLabel, timeItemCount);
-    setCount(lampCountLabel, lampCount);
+    auto changed = [](int& shown, int value) {
+        if (shown == value) return false;
+        shown = value;
+        return true;
+    };
+    if (changed(shownCounts[0], dynamiteCount)) setCount(dynamiteCountLabel, dynamiteCount);
+    if (changed(shownCounts[1], timeItemCount)) setCount(timeItemCountLabel, timeItemCount);
+    if (changed(shownCounts[2], lampCount)) setCount(lampCountLabel, lampCount);
     eng::Label* const labels[4] = {targetItemLabel1, targetItemLabel2, targetItemLabel3, targetItemLabel4};
     const int counts[4] = {itemCount1, itemCount2, itemCount3, itemCount4};
     const int targets[4] = {targetItem1, targetItem2, targetItem3, targetItem4};
     for (int k = 0; k < 4; ++k)
-        if (targets[k] > 0) setProgress(labels[k], counts[k], targets[k]);
+        if (targets[k] > 0 && changed(shownCounts[3 + k], counts[k])) setProgress(labels[k], counts[k], targets[k]);
 }

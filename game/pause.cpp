@@ -1,10 +1,10 @@
+#include "app/SceneFlow.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/events/EventKeyboard.h"
-#include "engine/scene/Director.h"
+#include "engine/events/InputAction.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
-#include "menus/LevelScene.h"
 
 void GameScene::menuPauseCallback(eng::Ref*) {
     audioEngine->playEffect("sound/click.wav");
@@ -27,11 +27,33 @@ void GameScene::resumeGame(eng::Ref*) {
 
 void GameScene::quitGame(eng::Ref*) {
     audioEngine->stopAllEffects();
-    eng::Director::getInstance()->replaceScene(LevelScene::scene());
+    SceneFlow::go(SceneFlow::Route::kLevelToMap);
+}
+
+void GameScene::onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    using eng::InputAction;
+    const InputAction action = eng::inputActionOf(key);
+    // The summary and the pause dialog take their keys through their own focus.
+    if (summaryLayer->isVisible()) return;
+    if (action == InputAction::PAUSE || action == InputAction::FOCUS_LOST) {
+        // The focus coming back leaves the game paused: the player resumes.
+        if (!pauseLayer->isVisible()) menuPauseCallback(nullptr);
+        else if (action == InputAction::PAUSE) resumeGame(nullptr);
+        return;
+    }
+    if (paused) return;
+    switch (action) {
+        case InputAction::CONFIRM:
+        case InputAction::DOWN: shootClaw(); break;
+        case InputAction::POWER_UP_1: menuDynamiteCallback(nullptr); break;
+        case InputAction::POWER_UP_2: menuTimeCallback(nullptr); break;
+        case InputAction::POWER_UP_3: menuLampCallback(nullptr); break;
+        default: break;
+    }
 }
 
 void GameScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (eng::inputActionOf(key) != eng::InputAction::BACK) return;
     if (summaryLayer->isVisible())
         quitGameFalse(nullptr);
     else if (!pauseLayer->isVisible())

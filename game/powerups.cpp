@@ -36,7 +36,7 @@ void GameScene::throwDynamite() {
     eng::Sprite* stick = eng::Sprite::createWithSpriteFrameName("item_dynamite.png");
     stick->setScale(0.4f);
     stick->setPosition(clawPivot->getPosition());
-    addChild(stick, 4);
+    addChild(stick, kObjectZ);
     const eng::Vec2 target = grabbedObject ? clawHead->convertToWorldSpace(grabbedObject->getPosition()) : clawTip();
     stick->runAction(eng::Sequence::create(eng::FadeIn::create(0), eng::MoveTo::create(kStickFlightSeconds, target),
                                            eng::CallFuncN::create([this](eng::Node* s) { dynamiteExplode(s); })));
@@ -71,7 +71,7 @@ void GameScene::menuTimeCallback(eng::Ref*) {
         --timeItemCount;
         eng::Label* bonus = eng::Label::createWithSystemFont("+10s bonus!", kGameFont, 30);
         bonus->setPosition(cx + 30, cy - 70);
-        addChild(bonus, 10);
+        addChild(bonus, kTimeBonusZ);
         bonus->runAction(eng::Spawn::create(eng::MoveTo::create(1, eng::Vec2(cx + 30, cy + 200)),
                                             eng::FadeOut::create(1)));
     }
@@ -89,7 +89,7 @@ void GameScene::menuLampCallback(eng::Ref*) {
         flash->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         flash->setPosition(visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2);
         flash->setScale(1.3f);
-        addChild(flash, 20);
+        addChild(flash, kFlyingZ);
         flash->runAction(eng::Sequence::create(playOnce(minerLampAnimation.get()), eng::FadeOut::create(0)));
 
         for (const auto& object : objects) {

@@ -12,7 +12,6 @@
 namespace {
 
 enum Reward { kDynamite = -1, kEnergyDrink = -2, kLamp = -3, kExtraTime = -4, kLuckyLeaf = -5 };
-constexpr int kIconZ = 20;
 
 // Money in place of a power-up that is already running this level.
 int moneyForDuplicate(bool luckyLeaf) { return luckyLeaf ? static_cast<int>(lrand48() % 60 + 50) : static_cast<int>(lrand48() % 40 + 1); }
@@ -34,80 +33,92 @@ int GameScene::luckyReward(int code) {
     return amount;
 }
 
+namespace {
+
+// Power-ups kept in stock: each one won adds to the count shown on the HUD.
+struct StockReward {
+    int code;
+    const char* iconFrame;
+    eng::Sprite* GameScene::*cell;
+    int GameScene::*count;
+    bool lampVariant;
+};
+const StockReward kStockRewards[] = {
+    {kDynamite, "item_dynamite.png", &GameScene::dynamiteCell, &GameScene::dynamiteCount, false},
+    {kLamp, "item_miner_lamp.png", &GameScene::lampCell, &GameScene::lampCount, true},
+    {kExtraTime, "item_time.png", &GameScene::timeItemCell, &GameScene::timeItemCount, false},
+};
+
+// Power-ups that last this level: a second one is paid in money instead.
+struct OneLevelReward {
+    int code;
+    const char* iconFrame;
+    eng::Sprite* GameScene::*cell;
+    bool GameScene::*active;
+    eng::Sprite* GameScene::*hudIcon;
+};
+const OneLevelReward kOneLevelRewards[] = {
+    {kEnergyDrink, "item_power_water.png", &GameScene::energyDrinkCell, &GameScene::energyDrinkActive,
+     &GameScene::energyDrinkIcon},
+    {kLuckyLeaf, "item_luckly_leaf.png", &GameScene::luckyLeafCell, &GameScene::luckyLeafActive,
+     &GameScene::luckyLeafIcon},
+};
+
+}  // namespace
+
 void GameScene::runRewardAnimation(int reward) {
     clawLocked = true;
     if (reward > 0) {
-        const float cx = visibleOrigin.x + visibleSize.width / 2;
-        const float top = visibleOrigin.y + visibleSize.height;
-        char text[24];
-        std::snprintf(text, sizeof text, "+%d", reward);
-        rewardLabel->setString(text);
-        rewardLabel->enableOutline(kTextRim, 2);
-        rewardLabel->setVisible(true);
-        rewardLabel->setScale(0.9f);
-        rewardLabel->setPosition(cx + 50, top - 140);
-        rewardLabel->runAction(eng::Sequence::create(eng::MoveTo::create(0.5f, eng::Vec2(cx, top - 80)),
-                                                     eng::ScaleTo::create(0.3f, 1.2f), eng::ScaleTo::create(0.2f, 0),
-                                                     eng::CallFunc::create([this] { waitForMoneyBubble(); })));
+        showMoneyBubble(reward);
         return;
     }
-
-    switch (reward) {
-        case kDynamite:
-            audioEngine->playEffect("sound/get_item.wav");
-            flyRewardIcon("item_dynamite.png", dynamiteCell, false);
-            ++dynamiteCount;
-            updateDianamiteDisplay(0);
-            break;
-        case kEnergyDrink:
-            if (energyDrinkActive) {
-                const int amount = moneyForDuplicate(luckyLeafActive);
-                money += amount;
-                runRewardAnimation(amount);
-                break;
-            }
-            audioEngine->playEffect("sound/get_item.wav");
-            flyRewardIcon("item_power_water.png", energyDrinkCell, false);
-            energyDrinkActive = true;
-            if (energyDrinkIcon) energyDrinkIcon->setOpacity(255);
-            break;
-        case kLamp:
-            audioEngine->playEffect("sound/get_item.wav");
-            flyRewardIcon("item_miner_lamp.png", lampCell, true);
-            ++lampCount;
-            updateDianamiteDisplay(0);
-            break;
-        case kExtraTime:
-            audioEngine->playEffect("sound/get_item.wav");
-            flyRewardIcon("item_time.png", timeItemCell, false);
-            ++timeItemCount;
-            updateDianamiteDisplay(0);
-            break;
-        case kLuckyLeaf:
-            if (luckyLeafActive) {
-                const int amount = moneyForDuplicate(true);
-                money += amount;
-                runRewardAnimation(amount);
-                break;
-            }
-            audioEngine->playEffect("sound/get_item.wav");
-            flyRewardIcon("item_luckly_leaf.png", luckyLeafCell, false);
-            luckyLeafActive = true;
-            if (luckyLeafIcon) luckyLeafIcon->setOpacity(255);
-            break;
-        default:
-            // Nothing to show (an object worth nothing): free the claw at once
-            // rather than leave it locked with the object hanging on it.
-            waitForMoneyBubble();
-            break;
+    for (const StockReward& r : kStockRewards) {
+        if (r.code != reward) continue;
+        audioEngine->playEffect("sound/get_item.wav");
+        flyRewardIcon(r.iconFrame, this->*r.cell, r.lampVariant);
+        ++(this->*r.count);
+        updateDianamiteDisplay(0);
+        return;
     }
+    for (const OneLevelReward& r : kOneLevelRewards) {
+        if (r.code != reward) continue;
+        if (this->*r.active) {
+            const int amount = moneyForDuplicate(luckyLeafActive);
+            money += amount;
+            runRewardAnimation(amount);
+            return;
+        }
+        audioEngine->playEffect("sound/get_item.wav");
+        flyRewardIcon(r.iconFrame, this->*r.cell, false);
+        this->*r.active = true;
+        if (eng::Sprite* icon = this->*r.hudIcon) icon->setOpacity(255);
+        return;
+    }
+    // Nothing to show (an object worth nothing): free the claw at once rather
+    // than leave it locked with the object hanging on it.
+    waitForMoneyBubble();
+}
+
+void GameScene::showMoneyBubble(int amount) {
+    const float cx = visibleOrigin.x + visibleSize.width / 2;
+    const float top = visibleOrigin.y + visibleSize.height;
+    char text[24];
+    std::snprintf(text, sizeof text, "+%d", amount);
+    rewardLabel->setString(text);
+    rewardLabel->enableOutline(kTextRim, 2);
+    rewardLabel->setVisible(true);
+    rewardLabel->setScale(0.9f);
+    rewardLabel->setPosition(cx + 50, top - 140);
+    rewardLabel->runAction(eng::Sequence::create(eng::MoveTo::create(0.5f, eng::Vec2(cx, top - 80)),
+                                                 eng::ScaleTo::create(0.3f, 1.2f), eng::ScaleTo::create(0.2f, 0),
+                                                 eng::CallFunc::create([this] { waitForMoneyBubble(); })));
 }
 
 void GameScene::flyRewardIcon(const char* frameName, eng::Node* cell, bool lampVariant) {
     eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(frameName);
     icon->setScale(0.4f);
     icon->setPosition(grabbedObject ? clawHead->convertToWorldSpace(grabbedObject->getPosition()) : clawTip());
-    addChild(icon, kIconZ);
+    addChild(icon, kFlyingZ);
     const eng::Vec2 target = cell ? cell->getPosition() : icon->getPosition();
     icon->runAction(eng::Sequence::create(eng::ScaleTo::create(0.3f, 1.0f), eng::MoveTo::create(0.5f, target),
                                           eng::CallFunc::create([this] { waitForMoneyBubble(); })));

@@ -17,6 +17,7 @@
 #include "level/BaseObject.h"
 #include "level/LevelFile.h"
 #include "platform/AdvertisementWrapper.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 int GameScene::_level = 1;
@@ -80,7 +81,7 @@ void GameScene::initVariables() {
     pullSoundId = -1;
     objects.clear();
     objects.reserve(64);
-    baseReelSpeed = 5.0f;
+    baseReelSpeed = kBaseReelSpeed;
     playArea = eng::Rect(0, 0, visibleSize.width, visibleSize.height);
     grabbedObject = nullptr;
     blastsSettling = 0;
@@ -102,16 +103,31 @@ void GameScene::initVariables() {
 }
 
 void GameScene::initGameObjects() {
-    const float centreX = visibleOrigin.x + visibleSize.width / 2;
-    const float centreY = visibleOrigin.y + visibleSize.height / 2;
-
     summaryLayer = eng::Node::create();
     summaryLayer->setVisible(false);
-    addChild(summaryLayer, 20);
+    addChild(summaryLayer, kSummaryZ);
+    // The dialogs' buttons answer the keys and the gamepad as well.
+    summaryLayer->addChild(ButtonFocus::create(), ButtonFocus::kZOrder);
+    initPauseDialog();
+    initPauseButton();
+    createMinerAt(eng::Vec2(visibleOrigin.x + visibleSize.width / 2 - 25, visibleOrigin.y + visibleSize.height - 180));
+    if (!loadMapData(levelFilePath(_level).c_str())) {
+        // An unreadable level opens as an empty field whose clock is already
+        // out, so it ends on the first frame; it can never be won, so it pays
+        // no star bonus and unlocks nothing, and since it was never played it
+        // does not use up the items bought for it either.
+        levelFileBroken = true;
+        timeLeft = 0;
+        targetScore1 = targetScore2 = targetScore3 = 1;
+    }
+}
 
+void GameScene::initPauseDialog() {
+    const float centreX = visibleOrigin.x + visibleSize.width / 2;
+    const float centreY = visibleOrigin.y + visibleSize.height / 2;
     pauseLayer = eng::Node::create();
     pauseLayer->setVisible(false);
-    addChild(pauseLayer, 9);
+    addChild(pauseLayer, kPauseZ);
     eng::Sprite* dimmer = eng::Sprite::create("Graphics/semi_bg.png");
     dimmer->setPosition(centreX, centreY);
     if (dimmer->getContentSize().width > 0)
@@ -141,28 +157,20 @@ void GameScene::initGameObjects() {
         item->setPosition(w / 2, h / 2 + b.dy);
         pauseMenu->addChild(item);
     }
+    pauseLayer->addChild(ButtonFocus::create(), ButtonFocus::kZOrder);
+}
 
+void GameScene::initPauseButton() {
     CustomMenuItemSprite* pauseButton =
         CustomMenuItemSprite::createWithFrameName("pause_btn.png", this, &GameScene::menuPauseCallback);
     const eng::Size size = pauseButton->getContentSize();
+    // Centred in the 130-unit HUD band, nudged towards the corner.
     const float margin = (130 - size.height) / 2;
     pauseButton->setPosition(visibleOrigin.x + visibleSize.width - margin - size.width / 2 + 10,
                              visibleOrigin.y + visibleSize.height - margin - size.height / 2 + 22);
     pauseButtonMenu = eng::Menu::create(pauseButton);
     pauseButtonMenu->setPosition(0, 0);
-    addChild(pauseButtonMenu, 1);
-
-    createMinerAt(eng::Vec2(centreX - 25, visibleOrigin.y + visibleSize.height - 180));
-
-    if (!loadMapData(levelFilePath(_level).c_str())) {
-        // An unreadable level opens as an empty field whose clock is already
-        // out, so it ends on the first frame; it can never be won, so it pays
-        // no star bonus and unlocks nothing, and since it was never played it
-        // does not use up the items bought for it either.
-        levelFileBroken = true;
-        timeLeft = 0;
-        targetScore1 = targetScore2 = targetScore3 = 1;
-    }
+    addChild(pauseButtonMenu, kPauseButtonZ);
 }
 
 void GameScene::initBackground() {
@@ -171,7 +179,7 @@ void GameScene::initBackground() {
                             visibleOrigin.y + visibleSize.height / 2);
     if (background->getContentSize().width > 0)
         background->setScaleX(visibleSize.width / background->getContentSize().width);
-    addChild(background, 0);
+    addChild(background, kBackgroundZ);
 }
 
 const char* GameScene::backgroundFileForLevel(int level) {
@@ -215,7 +223,7 @@ bool GameScene::loadMapData(const char* path) {
         if (!object) continue;
         object->setPosition(placeObject(_level, entry.posX, entry.posY));
         if (BaseObject::isCreature(entry.type)) runCreatureActions(object);
-        addChild(object, 4);
+        addChild(object, kObjectZ);
         objects.push_back(object);
     }
     return true;

@@ -3,19 +3,18 @@
 
 #include "app/GameFont.h"
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "app/SettingsKeys.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "game/GameScene.h"
 #include "game/LevelReward.h"
-#include "menus/LevelScene.h"
-#include "menus/ShopScene.h"
+#include "level/LevelFile.h"
 #include "platform/AdvertisementWrapper.h"
 #include "widgets/CustomMenuItemSprite.h"
 
@@ -50,8 +49,6 @@ std::string formatInt(const char* format, int value) {
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
-
-void replaceWith(eng::Scene* next) { eng::Director::getInstance()->replaceScene(next); }
 
 // The won or lost dialog: its frame at the centre with the menu on it and the
 // medal badge placed from the frame's centre.
@@ -258,11 +255,11 @@ void GameScene::showLostDialog() {
 
     frame->addChild(dialogLabel(formatInt("%d", money), 30, eng::Vec2(0.5f, 0.5f), eng::Vec2(w / 2, h / 2 + 30), true),
                     kFrameDecorZ);
-    const eng::Vec2 targetAt = mode == 1 ? eng::Vec2(w / 2 - 140, h / 2 - 73) : eng::Vec2(w / 2 - 130, h / 2 - 100);
+    const eng::Vec2 targetAt = mode == LevelFile::kItemMode ? eng::Vec2(w / 2 - 140, h / 2 - 73) : eng::Vec2(w / 2 - 130, h / 2 - 100);
     // A level that could not be read has no target to name; say what happened.
     const std::string target = levelFileBroken ? std::string("Level damaged") : formatInt("Get %d gold", targetScore1);
     frame->addChild(dialogLabel(target, 30, eng::Vec2(0, 0.5f), targetAt, true), kFrameDecorZ);
-    if (mode == 1 && targetItemKinds > 0) addItemTargets(frame);
+    if (mode == LevelFile::kItemMode && targetItemKinds > 0) addItemTargets(frame);
     addLevelNumber(frame, _level);
 
     CustomMenuItemSprite* again =
@@ -302,7 +299,7 @@ void GameScene::goToShopScene(eng::Ref*) {
     pauseButtonMenu->setEnabled(false);
     // After the last level the game starts over from the first.
     const int next = _level == kLastLevel ? 1 : _level + 1;
-    replaceWith(ShopScene::scene(next));
+    SceneFlow::go(SceneFlow::Route::kLevelToShop, next);
 }
 
 void GameScene::replay(eng::Ref*) {
@@ -312,9 +309,9 @@ void GameScene::replay(eng::Ref*) {
     saveItems();
     // With money in the bank the player may stock up before trying again.
     if (coins == 0)
-        replaceWith(GameScene::scene(_level));
+        SceneFlow::go(SceneFlow::Route::kLevelToLevel, _level);
     else
-        replaceWith(ShopScene::scene(_level));
+        SceneFlow::go(SceneFlow::Route::kLevelToShop, _level);
 }
 
 void GameScene::menuReplayCallback(eng::Ref*) { replay(nullptr); }

@@ -16,6 +16,9 @@ struct LevelObjectEntry {
 struct LevelFile {
     static constexpr int kItemKinds = 4;
     static constexpr int kScoreTargets = 3;
+    // The "mode" of a level with item targets: the briefing, the HUD and the
+    // summary show its item row. Every other mode is a money level.
+    static constexpr int kItemMode = 1;
 
     int mode = 0;
     int targetItems[kItemKinds] = {};      // "target_item_1" ... ; 0 or less: no target of that kind

@@ -3,25 +3,23 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/SceneFlow.h"
 #include "app/SettingsKeys.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
-#include "game/GameScene.h"
 #include "level/LevelFile.h"
 #include "menus/LevelScene.h"
 #include "menus/MenuSupport.h"
-#include "menus/ShopScene.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 namespace {
 
 constexpr int kItemKinds = 4;
 constexpr int kStars = 3;
-constexpr int kItemMode = 1;
 constexpr float kFirstIconX = 175;
 constexpr float kIconSpacing = 60;
 // Yellow text on the light panel needs a dark edge to be read.
@@ -125,6 +123,9 @@ void LevelScene::initConfirmScene() {
         dialogStars[s]->setPosition(w / 2 + 145 + 30 * s, h / 2 - 50);
         dialogPanel->addChild(dialogStars[s], 3);
     }
+    ButtonFocus* focus = ButtonFocus::create();
+    focus->setPreferredItem(playButton);
+    dialogLayer->addChild(focus, ButtonFocus::kZOrder);
 }
 
 void LevelScene::menuLevelCallback(eng::Ref* sender) {
@@ -154,7 +155,7 @@ void LevelScene::menuLevelCallback(eng::Ref* sender) {
     for (eng::Sprite* icon : itemIcons) icon->setVisible(false);
     getLabel->setVisible(false);
 
-    if (briefing.mode != kItemMode) {
+    if (briefing.mode != LevelFile::kItemMode) {
         targetLabel->setPosition(w / 2 - 65, h / 2 - 95);
         return;
     }
@@ -188,9 +189,9 @@ void LevelScene::menuPlayCallback(eng::Ref*) {
     // A player without money has nothing to buy: straight into the level.
     if (coins == 0) {
         menus::playEffect(menus::kStartSound);
-        eng::Director::getInstance()->replaceScene(GameScene::scene(level));
+        SceneFlow::go(SceneFlow::Route::kMapToLevel, level);
     } else {
         menus::playEffect(menus::kClickSound);
-        eng::Director::getInstance()->replaceScene(ShopScene::scene(level));
+        SceneFlow::go(SceneFlow::Route::kMapToShop, level);
     }
 }

@@ -6,8 +6,10 @@
 #include <string>
 
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "app/SettingsKeys.h"
+#include "engine/events/InputAction.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -21,7 +23,6 @@
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "menus/MenuSupport.h"
-#include "menus/TitleScene.h"
 #include "platform/AdvertisementWrapper.h"
 #include "widgets/CustomMenuItemSprite.h"
 
@@ -82,6 +83,27 @@ bool LevelScene::init() {
     mapNode = eng::Node::create();
     addChild(mapNode, kMapNodeZ);
 
+    initMapPictures();
+    const float lastVisitX = initLevelMarkers();
+    scrollVelocity = 0;
+    scrollDamping = 1;
+    initCoinPanel();
+    initBackButton(menu);
+    initConfirmScene();
+
+    setKeyboardEnabled(true);
+    // The buttons lie in front of the map and take their touches first; the map
+    // must not swallow, or a drag that starts on the map would starve them.
+    setSwallowsTouches(false);
+    setTouchEnabled(true);
+    scheduleUpdate();
+
+    mapNode->setPositionX(visibleSize.width / 2 - lastVisitX);
+    clampMap();
+    return true;
+}
+
+void LevelScene::initMapPictures() {
     float pictureX = 0;
     const float middleY = visibleOrigin.y + visibleSize.height / 2;
     for (int n = 1; n <= kMapPictureCount; ++n) {
@@ -93,12 +115,15 @@ bool LevelScene::init() {
         mapNode->addChild(picture, kMapZ);
         pictureX += picture->getContentSize().width;
     }
+}
 
+float LevelScene::initLevelMarkers() {
+    eng::UserDefault* store = eng::UserDefault::getInstance();
     const eng::ValueVector positions =
         eng::FileUtils::getInstance()->getValueVectorFromFile(kLevelPositionsFile);
     if (positions.empty()) eng::log("level map: no level positions in %s", kLevelPositionsFile);
     const int lastVisit = store->getIntegerForKey(kLastVisit, 0);
-    float centringX = 0;
+    float lastVisitX = 0;
     int n = 0;
     // One line of the player's progress as the map shows it, for bug reports.
     std::string progress;
@@ -109,41 +134,41 @@ bool LevelScene::init() {
             auto it = position.find(key);
             return it == position.end() ? 0 : it->second.asInt();
         };
-        const float x = static_cast<float>(coordinate("x"));
-        const float y = static_cast<float>(coordinate("y"));
-
-        char number[16];
-        std::snprintf(number, sizeof number, "%d", n);
-        eng::Label* numberLabel = menus::label(number, 35);
-        numberLabel->setColor(eng::Color3B::RED);
-        numberLabel->setPosition(x, y - 27);
-        mapNode->addChild(numberLabel, kNumberZ);
-
+        const eng::Vec2 at(static_cast<float>(coordinate("x")), static_cast<float>(coordinate("y")));
+        if (n == lastVisit) lastVisitX = at.x;
         const bool unlocked = n == 1 || store->getBoolForKey(unlockedLevelKey(n).c_str(), false);
-        if (n == lastVisit) centringX = x;
-
-        eng::Sprite* marker = menus::frameSprite(unlocked ? "cocvang.png" : "cocda.png");
-        marker->setPosition(x, y);
-        marker->setScale(0.7f);
-        mapNode->addChild(marker, kMarkerZ);
-        if (!unlocked) continue;
-        marker->setTag(n);
-        levelMarkers.emplace_back(marker);
-
         const int filled = shownStars(store->getIntegerForKey(levelStarKey(n).c_str(), 0));
-        progress += " " + std::to_string(n) + "(" + std::to_string(filled) + ")";
-        for (int s = 0; s < kMaxStars; ++s) {
-            eng::Sprite* star = menus::frameSprite(s < filled ? "star_on.png" : "star_off.png");
-            star->setScale(0.8f);
-            star->setPosition(x - 30 + 30 * s, y + 55);
-            mapNode->addChild(star, kNumberZ);
-        }
+        addLevelMarker(n, at, unlocked, filled);
+        if (unlocked) progress += " " + std::to_string(n) + "(" + std::to_string(filled) + ")";
     }
-
     eng::log("level map: bank %d, unlocked levels (stars):%s", coins, progress.c_str());
-    scrollVelocity = 0;
-    scrollDamping = 1;
+    return lastVisitX;
+}
 
+void LevelScene::addLevelMarker(int level, const eng::Vec2& at, bool unlocked, int filledStars) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%d", level);
+    eng::Label* numberLabel = menus::label(number, 35);
+    numberLabel->setColor(eng::Color3B::RED);
+    numberLabel->setPosition(at.x, at.y - 27);
+    mapNode->addChild(numberLabel, kNumberZ);
+
+    eng::Sprite* marker = menus::frameSprite(unlocked ? "cocvang.png" : "cocda.png");
+    marker->setPosition(at);
+    marker->setScale(0.7f);
+    mapNode->addChild(marker, kMarkerZ);
+    if (!unlocked) return;
+    marker->setTag(level);
+    levelMarkers.emplace_back(marker);
+    for (int s = 0; s < kMaxStars; ++s) {
+        eng::Sprite* star = menus::frameSprite(s < filledStars ? "star_on.png" : "star_off.png");
+        star->setScale(0.8f);
+        star->setPosition(at.x - 30 + 30 * s, at.y + 55);
+        mapNode->addChild(star, kNumberZ);
+    }
+}
+
+void LevelScene::initCoinPanel() {
     coinPanel = menus::frameSprite("diemhientai.png");
     coinPanel->setAnchorPoint({1, 0});
     coinPanel->setPosition(visibleOrigin.x + visibleSize.width - 20, 10);
@@ -156,7 +181,9 @@ bool LevelScene::init() {
     const eng::Size panel = coinPanel->getContentSize();
     coinLabel->setPosition(panel.width / 2 - 22, panel.height / 2 + 1);
     coinPanel->addChild(coinLabel, 1);
+}
 
+void LevelScene::initBackButton(eng::Menu* menu) {
     CustomMenuItemSprite* back =
         CustomMenuItemSprite::create(menus::frameSprite("backtarget.png"),
                                      menus::frameSprite("backtarget.png"), this,
@@ -165,19 +192,6 @@ bool LevelScene::init() {
     back->setPosition(visibleOrigin.x + visibleSize.width / 2 - 500,
                       visibleOrigin.y + visibleSize.height / 2 - 270);
     menu->addChild(back);
-
-    initConfirmScene();
-
-    setKeyboardEnabled(true);
-    // The buttons lie in front of the map and take their touches first; the map
-    // must not swallow, or a drag that starts on the map would starve them.
-    setSwallowsTouches(false);
-    setTouchEnabled(true);
-    scheduleUpdate();
-
-    mapNode->setPositionX(visibleSize.width / 2 - centringX);
-    clampMap();
-    return true;
 }
 
 void LevelScene::onEnter() {
@@ -249,15 +263,32 @@ void LevelScene::update(float dt) {
     touchTime += dt;
     const eng::Vec2 position = mapNode->getPosition();
     mapNode->stopActionByTag(kGlideActionTag);
-    eng::Action* glide = eng::MoveTo::create(dt, {position.x + scrollVelocity, position.y});
-    glide->setTag(kGlideActionTag);
-    mapNode->runAction(glide);
+    if (!glide) {
+        glide = eng::MoveTo::create(dt, position);
+        glide->setTag(kGlideActionTag);
+    }
+    glide->initWithDuration(dt, {position.x + scrollVelocity, position.y});
+    mapNode->runAction(glide.get());
     scrollVelocity -= scrollVelocity / scrollDamping;
     clampMap();
 }
 
+void LevelScene::onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event*) {
+    // The briefing takes its keys through its own focus.
+    if (dialogLayer->isVisible()) return;
+    switch (eng::inputActionOf(key)) {
+        case eng::InputAction::LEFT: scrollVelocity = kKeyScrollSpeed; break;
+        case eng::InputAction::RIGHT: scrollVelocity = -kKeyScrollSpeed; break;
+        case eng::InputAction::CONFIRM:
+            if (!levelMarkers.empty()) menuLevelCallback(levelMarkers.back().get());
+            return;
+        default: return;
+    }
+    scrollDamping = kFlickDamping;
+}
+
 void LevelScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (eng::inputActionOf(key) != eng::InputAction::BACK) return;
     if (dialogLayer->isVisible())
         menuCloseCallback(nullptr);
     else
@@ -266,7 +297,7 @@ void LevelScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
 
 void LevelScene::menuBackCallback(eng::Ref*) {
     menus::playEffect(menus::kClickSound);
-    eng::Director::getInstance()->replaceScene(TitleScene::scene(false));
+    SceneFlow::go(SceneFlow::Route::kMapToTitle);
 }
 
 bool LevelScene::isDialogOpen() const { return dialogLayer && dialogLayer->isVisible(); }

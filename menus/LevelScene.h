@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/actions/ActionInterval.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/events/EventKeyboard.h"
@@ -39,6 +40,9 @@ public:
     void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
     void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
+    // Left and right glide the map by about half a screen; confirm opens the
+    // briefing of the last unlocked level.
+    void onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
 
     // Back to the title screen (not its first entry), with the click.
     void menuBackCallback(eng::Ref* sender);
@@ -48,6 +52,15 @@ public:
     // The unlocked marker under a tap in mapNode's space, or nullptr: the first
     // in level order within 70 units on both axes and on the circle.
     eng::Sprite* markerAt(const eng::Vec2& mapPoint) const;
+
+    // --- steps of init
+    void initMapPictures();
+    // The markers, numbers and stars from "Graphics/levels.plist" and the
+    // store; returns the x of the last visited level's marker (0 if none).
+    float initLevelMarkers();
+    void addLevelMarker(int level, const eng::Vec2& at, bool unlocked, int filledStars);
+    void initCoinPanel();
+    void initBackButton(eng::Menu* menu);
 
     // --- the briefing dialog (menus/LevelBriefing.cpp)
     void initConfirmScene();
@@ -66,6 +79,9 @@ public:
     static constexpr float kFlickDamping = 10;
     // A touch no longer than this gives no flick.
     static constexpr float kMinFlickSeconds = 0.05f;
+    // The glide a left or right key starts, in units per frame; with the flick
+    // damping it carries the map about half a screen.
+    static constexpr float kKeyScrollSpeed = 57;
 
     // --- the map
     eng::SpriteFrameCache* frameCache = nullptr;
@@ -76,6 +92,8 @@ public:
     float touchTime = 0;
     float scrollVelocity = 0;
     float scrollDamping = 0;
+    // The move of the per-frame glide, made once and set up again each frame.
+    eng::RefPtr<eng::MoveTo> glide;
     eng::Layer* dialogLayer = nullptr;
     eng::Sprite* coinPanel = nullptr;
     std::vector<eng::RefPtr<eng::Sprite>> levelMarkers;

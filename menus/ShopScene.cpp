@@ -4,8 +4,10 @@
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "app/SettingsKeys.h"
+#include "engine/events/InputAction.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/Animation.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -16,10 +18,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
-#include "game/GameScene.h"
-#include "menus/LevelScene.h"
 #include "menus/MenuSupport.h"
 #include "platform/AdvertisementWrapper.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 int ShopScene::_level = 0;
@@ -176,6 +177,7 @@ bool ShopScene::init() {
     initObject();
 
     updateShop();
+    addChild(ButtonFocus::create(), ButtonFocus::kZOrder);
     setKeyboardEnabled(true);
     addChild(background, 0);
     return true;
@@ -384,7 +386,7 @@ void ShopScene::menuPlayCallback(eng::Ref*) {
     menus::playEffect(menus::kClickSound);
     menus::playEffect(menus::kStartSound);
     eng::UserDefault::getInstance()->setIntegerForKey(kCurrentCoin, coins);
-    eng::Director::getInstance()->replaceScene(GameScene::scene(_level));
+    SceneFlow::go(SceneFlow::Route::kShopToLevel, _level);
 }
 
 void ShopScene::menuLevelCallback(eng::Ref*) {
@@ -392,11 +394,11 @@ void ShopScene::menuLevelCallback(eng::Ref*) {
     // while it is created, and would otherwise show (and act on) the money
     // from before the purchases.
     eng::UserDefault::getInstance()->setIntegerForKey(kCurrentCoin, coins);
-    eng::Director::getInstance()->replaceScene(LevelScene::scene());
+    SceneFlow::go(SceneFlow::Route::kShopToMap);
 }
 
 void ShopScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
-    if (key == eng::EventKeyboard::KeyCode::KEY_BACK) menuLevelCallback(nullptr);
+    if (eng::inputActionOf(key) == eng::InputAction::BACK) menuLevelCallback(nullptr);
 }
 
 void ShopScene::onEnter() {

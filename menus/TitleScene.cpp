@@ -3,8 +3,10 @@
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "app/Screen.h"
 #include "app/SettingsKeys.h"
+#include "engine/events/InputAction.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
@@ -13,14 +15,13 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Transition.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
-#include "menus/LevelScene.h"
 #include "menus/MenuSupport.h"
 #include "platform/AdvertisementWrapper.h"
 #include "promo/MoreAppContainer.h"
 #include "promo/PelomarAds.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 bool TitleScene::firstEntry = false;
@@ -63,6 +64,9 @@ bool TitleScene::init() {
     if (firstEntry) eng::AudioEngine::getInstance()->playBackgroundMusic(kTitleMusic, true);
 
     addChild(settingLayer, kSettingLayerZ);
+    ButtonFocus* focus = ButtonFocus::create();
+    focus->setPreferredItem(startButton);
+    addChild(focus, ButtonFocus::kZOrder);
     setKeyboardEnabled(true);
     return true;
 }
@@ -116,6 +120,9 @@ void TitleScene::settingHUD() {
     settingMenu->addChild(rate);
 
     settingPanel->addChild(settingMenu, 1);
+    ButtonFocus* settingFocus = ButtonFocus::create();
+    settingFocus->setPreferredItem(soundButton);
+    settingLayer->addChild(settingFocus, ButtonFocus::kZOrder);
     settingLayer->setVisible(false);
 }
 
@@ -127,6 +134,7 @@ void TitleScene::initHUD() {
     start->setAnchorPoint({0.5f, 0.5f});
     start->setPosition(centre.x + 260, centre.y + 130);
     mainMenu->addChild(start);
+    startButton = start;
     CustomMenuItemSprite* option = CustomMenuItemSprite::create(
         menus::frameSprite("option.png"), menus::frameSprite("option.png"), this,
         &TitleScene::menuSettingCallback);
@@ -170,8 +178,7 @@ void TitleScene::onExit() {
 
 void TitleScene::menuPlayCallback(eng::Ref*) {
     menus::playEffect(menus::kClickSound);
-    eng::Director::getInstance()->replaceScene(
-        eng::TransitionFade::create(kPlayFadeSeconds, LevelScene::scene()));
+    SceneFlow::go(SceneFlow::Route::kTitleToMap);
 }
 
 void TitleScene::menuSettingCallback(eng::Ref*) {
@@ -229,7 +236,7 @@ void TitleScene::menuAboutCallback(eng::Ref*) {
 }
 
 void TitleScene::onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event*) {
-    if (key != eng::EventKeyboard::KeyCode::KEY_BACK) return;
+    if (eng::inputActionOf(key) != eng::InputAction::BACK) return;
     if (isSettingOpen()) {
         menuCloseCallback(nullptr);
         return;

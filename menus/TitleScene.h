@@ -64,6 +64,7 @@ public:
     eng::Menu* settingMenu = nullptr;
     CustomMenuItemSprite* soundButton = nullptr;
     CustomMenuItemSprite* musicButton = nullptr;
+    CustomMenuItemSprite* startButton = nullptr;  // where the keyboard focus starts
     bool musicOn = false;
     bool soundOn = false;
 

@@ -18,6 +18,7 @@
 #include "engine/ui/MenuItem.h"
 #include "promo/MoreAppCell.h"
 #include "promo/PromoRequest.h"
+#include "widgets/ButtonFocus.h"
 
 namespace {
 
@@ -127,6 +128,10 @@ bool MoreAppContainer::init() {
     loadMoreMenu->addChild(loadMore);
     loadMoreMenu->setVisible(false);
     listNode->addChild(loadMoreMenu, kLoadMoreZ);
+
+    ButtonFocus* focus = ButtonFocus::create();
+    focus->setPreferredItem(back);
+    addChild(focus, ButtonFocus::kZOrder);
 
     selectedCell = nullptr;
     cellCount = 0;

@@ -19,6 +19,7 @@
 #include "promo/MoreAppContainer.h"
 #include "promo/PromoReply.h"
 #include "promo/PromoRequest.h"
+#include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 namespace {
@@ -182,6 +183,10 @@ void PelomarAds::initLaunchAd() {
     closeMenu->setPosition(0, 0);
     closeMenu->addChild(close, kButtonZ);
     launchAd->addChild(closeMenu, kCloseMenuZ);
+    // Keys work the overlay's buttons, not the title's under the dimmer.
+    ButtonFocus* focus = ButtonFocus::create();
+    focus->setPreferredItem(close);
+    launchAd->addChild(focus, ButtonFocus::kZOrder);
 
     if (showLaunchAd) loadLaunchAd();
     setLaunchAdVisible(showLaunchAd);
@@ -221,6 +226,7 @@ void PelomarAds::initQuitAd() {
          &PelomarAds::quitAdCancelCallback},
         {"PelomarAd/btn_more.png", {0, -h / 2 + kQuitButtonRise}, {0.5f, 0.5f}, &PelomarAds::quitAdMoreCallback},
     };
+    eng::MenuItem* cancel = nullptr;
     for (const Button& b : buttons) {
         auto callback = b.callback;
         eng::MenuItemImage* item =
@@ -228,8 +234,13 @@ void PelomarAds::initQuitAd() {
         item->setAnchorPoint(b.anchor);
         item->setPosition(b.position);
         quitMenu->addChild(item, kButtonZ);
+        if (b.callback == &PelomarAds::quitAdCancelCallback) cancel = item;
     }
     quitAd->addChild(quitMenu, kQuitMenuZ);
+    // Staying is the safe answer to start on.
+    ButtonFocus* focus = ButtonFocus::create();
+    focus->setPreferredItem(cancel);
+    quitAd->addChild(focus, ButtonFocus::kZOrder);
 
     quitImageRequested = false;
     quitAd->setVisible(false);

@@ -1,5 +1,5 @@
 """Collects the drawings of every module: frame name or picture path -> (w, h, draw)."""
-from . import creatures, effects, maps, miner, objects, promo, scenes, shopkeeper, ui
+from . import creatures, effects, icon, maps, miner, objects, promo, scenes, shopkeeper, ui
 
 MODULES = (objects, creatures, miner, effects, ui, shopkeeper)
 
@@ -13,6 +13,6 @@ def frames():
 
 def pictures():
     out = {}
-    for mod in (scenes, maps, promo):
+    for mod in (scenes, maps, promo, icon):
         out.update(mod.pictures())
     return out

@@ -83,14 +83,9 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     }
     auto* r = new RepeatForever();
     r->initWithDuration(0);
-    action->retain();
     r->inner_ = action;
     r->autorelease();
     return r;
-}
-
-RepeatForever::~RepeatForever() {
-    if (inner_) inner_->release();
 }
 
 RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
@@ -127,15 +122,10 @@ Speed* Speed::create(ActionInterval* action, float speed) {
         return nullptr;
     }
     auto* s = new Speed();
-    action->retain();
     s->inner_ = action;
     s->speed_ = speed;
     s->autorelease();
     return s;
-}
-
-Speed::~Speed() {
-    if (inner_) inner_->release();
 }
 
 Speed* Speed::clone() const { return create(inner_->clone(), speed_); }

@@ -96,9 +96,9 @@ public:
     ActionInterval* getInnerAction() const { return inner_; }
 
 protected:
-    ~RepeatForever() override;
+    ~RepeatForever() override = default;
     bool isStepOnly() const override { return true; }
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
 };
 
 // Runs a finite action at a speed factor.
@@ -115,8 +115,8 @@ public:
     void setSpeed(float speed) { speed_ = speed; }
 
 protected:
-    ~Speed() override;
-    ActionInterval* inner_ = nullptr;
+    ~Speed() override = default;
+    RefPtr<ActionInterval> inner_;
     float speed_ = 1;
 };
 

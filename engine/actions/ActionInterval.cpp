@@ -36,6 +36,10 @@ MoveTo* MoveTo::create(float durationSeconds, const Vec2& position) {
     a->endPosition_ = position;
     return finish(a, durationSeconds);
 }
+bool MoveTo::initWithDuration(float durationSeconds, const Vec2& position) {
+    endPosition_ = position;
+    return ActionInterval::initWithDuration(durationSeconds);
+}
 MoveTo* MoveTo::clone() const { return create(durationSeconds_, endPosition_); }
 void MoveTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -184,28 +188,35 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
     return create(std::vector<FiniteTimeAction*>(actions));
 }
 
+// --- CompositeAction
+
+void CompositeAction::adoptChildren(const char* name, const std::vector<FiniteTimeAction*>& actions) {
+    actions_.reserve(actions.size());
+    for (size_t i = 0; i < actions.size(); ++i) {
+        if (actions[i])
+            actions_.emplace_back(actions[i]);
+        else
+            log("%s::create: action %zu of %zu is null (its create failed); left out", name, i + 1,
+                actions.size());
+    }
+}
+
+std::vector<FiniteTimeAction*> CompositeAction::cloneChildren() const {
+    std::vector<FiniteTimeAction*> copies;
+    copies.reserve(actions_.size());
+    for (const RefPtr<FiniteTimeAction>& a : actions_) copies.push_back(a->clone());
+    return copies;
+}
+
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Sequence();
+    s->adoptChildren("Sequence", actions);
     float total = 0;
-    for (FiniteTimeAction* a : actions) {
-        if (!a) continue;  // the trailing nullptr of the variadic form
-        a->retain();
-        s->actions_.push_back(a);
-        total += a->getDuration();
-    }
+    for (const RefPtr<FiniteTimeAction>& a : s->actions_) total += a->getDuration();
     return finish(s, total);
 }
 
-Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
-
-Sequence* Sequence::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    copies.reserve(actions_.size());
-    for (FiniteTimeAction* a : actions_) copies.push_back(a->clone());
-    return create(copies);
-}
+Sequence* Sequence::clone() const { return create(cloneChildren()); }
 
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -219,7 +230,7 @@ void Sequence::step(float dt) {
     float left = std::max(dt, 0.0f);
     elapsed_ += left;
     while (current_ < actions_.size()) {
-        FiniteTimeAction* action = actions_[current_];
+        FiniteTimeAction* action = actions_[current_].get();
         if (!currentStarted_) {
             action->startWithTarget(target);
             currentStarted_ = true;
@@ -250,32 +261,19 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Spawn();
+    s->adoptChildren("Spawn", actions);
     float longest = 0;
-    for (FiniteTimeAction* a : actions) {
-        if (!a) continue;
-        a->retain();
-        s->actions_.push_back(a);
-        longest = std::max(longest, a->getDuration());
-    }
+    for (const RefPtr<FiniteTimeAction>& a : s->actions_) longest = std::max(longest, a->getDuration());
     s->finished_.assign(s->actions_.size(), false);
     return finish(s, longest);
 }
 
-Spawn::~Spawn() {
-    for (FiniteTimeAction* a : actions_) a->release();
-}
-
-Spawn* Spawn::clone() const {
-    std::vector<FiniteTimeAction*> copies;
-    copies.reserve(actions_.size());
-    for (FiniteTimeAction* a : actions_) copies.push_back(a->clone());
-    return create(copies);
-}
+Spawn* Spawn::clone() const { return create(cloneChildren()); }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     finished_.assign(actions_.size(), false);
-    for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+    for (const RefPtr<FiniteTimeAction>& a : actions_) a->startWithTarget(target);
 }
 
 void Spawn::step(float dt) {
@@ -318,14 +316,9 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
         return nullptr;
     }
     auto* r = new Repeat();
-    action->retain();
     r->inner_ = action;
     r->times_ = times;
     return finish(r, action->getDuration() * static_cast<float>(times));
-}
-
-Repeat::~Repeat() {
-    if (inner_) inner_->release();
 }
 
 Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
@@ -353,7 +346,7 @@ void Repeat::step(float dt) {
         inner_->step(left);
         if (!target_) return;
         if (!inner_->isDone()) return;
-        left = leftover(inner_, left);
+        left = leftover(inner_.get(), left);
         inner_->stop();
         if (++total_ >= times_) {
             done_ = true;
@@ -374,13 +367,8 @@ void Repeat::stop() {
 bool ActionEase::initWithAction(ActionInterval* action) {
     if (!action) return false;
     initWithDuration(action->getDuration());
-    action->retain();
     inner_ = action;
     return true;
-}
-
-ActionEase::~ActionEase() {
-    if (inner_) inner_->release();
 }
 
 void ActionEase::startWithTarget(Node* target) {
@@ -462,7 +450,6 @@ Animate* Animate::create(Animation* animation) {
         return nullptr;
     }
     auto* a = new Animate();
-    animation->retain();
     a->animation_ = animation;
     const auto& frames = animation->getFrames();
     float totalUnits = 0;
@@ -477,10 +464,7 @@ Animate* Animate::create(Animation* animation) {
     return finish(a, totalUnits * animation->getDelayPerUnit() * static_cast<float>(loops));
 }
 
-Animate::~Animate() {
-    if (originalFrame_) originalFrame_->release();
-    if (animation_) animation_->release();
-}
+Animate::~Animate() = default;
 
 // The animation is shared: it is not changed by playing it.
 Animate* Animate::clone() const { return create(animation_); }
@@ -489,10 +473,7 @@ void Animate::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     nextFrame_ = 0;
     executedLoops_ = 0;
-    if (originalFrame_) {
-        originalFrame_->release();
-        originalFrame_ = nullptr;
-    }
+    originalFrame_.reset();
     sprite_ = dynamic_cast<Sprite*>(target);
     if (!sprite_) {
         log("Animate: the target is not a sprite; frames are not shown");
@@ -500,7 +481,6 @@ void Animate::startWithTarget(Node* target) {
     }
     if (animation_->getRestoreOriginalFrame() && sprite_->getSpriteFrame()) {
         originalFrame_ = sprite_->getSpriteFrame();
-        originalFrame_->retain();
     }
 }
 

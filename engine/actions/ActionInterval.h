@@ -14,6 +14,10 @@ class SpriteFrame;
 class MoveTo : public ActionInterval {
 public:
     static MoveTo* create(float durationSeconds, const Vec2& position);
+    using ActionInterval::initWithDuration;
+    // Sets the move up afresh, so that a stopped one can run again (a glide
+    // renewed every frame needs no new action).
+    bool initWithDuration(float durationSeconds, const Vec2& position);
     MoveTo* clone() const override;
     void startWithTarget(Node* target) override;
     void update(float t) override;
@@ -110,53 +114,71 @@ public:
     void update(float) override {}
 };
 
+// Base of the actions made of a list of child actions (sequence, spawn). The
+// composite holds a counted reference to each child. A null child (a create
+// that failed) is logged and left out; the list goes on after it.
+class CompositeAction : public ActionInterval {
+public:
+    void update(float) override {}
+
+protected:
+    ~CompositeAction() override = default;
+    bool isStepOnly() const override { return true; }
+    // Takes the non-null children, logging each null one under name.
+    void adoptChildren(const char* name, const std::vector<FiniteTimeAction*>& actions);
+    // Clones of the children, for the composite's clone().
+    std::vector<FiniteTimeAction*> cloneChildren() const;
+    // The variadic create forms collect their arguments through these: a
+    // literal nullptr ends the list (the old terminator), while a null child
+    // of an action type is kept so that adoptChildren reports it.
+    static void collect(std::vector<FiniteTimeAction*>& list, FiniteTimeAction* action) { list.push_back(action); }
+    static void collect(std::vector<FiniteTimeAction*>&, std::nullptr_t) {}
+    std::vector<RefPtr<FiniteTimeAction>> actions_;
+};
+
 // Runs actions one after the other; time left over by one goes to the next,
 // instant actions fire once when passed.
-class Sequence : public ActionInterval {
+class Sequence : public CompositeAction {
 public:
     static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
     // Variadic form: Sequence::create(a, b, c) (a trailing nullptr is allowed).
     template <class... A>
     static Sequence* create(FiniteTimeAction* first, A... rest) {
-        std::vector<FiniteTimeAction*> list{first, static_cast<FiniteTimeAction*>(rest)...};
+        std::vector<FiniteTimeAction*> list{first};
+        (collect(list, rest), ...);
         return create(list);
     }
     Sequence* clone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    void update(float) override {}
     void stop() override;
 
 protected:
-    bool isStepOnly() const override { return true; }
-    ~Sequence() override;
-    std::vector<FiniteTimeAction*> actions_;
+    ~Sequence() override = default;
     size_t current_ = 0;
     float currentElapsed_ = 0;
     bool currentStarted_ = false;
 };
 
 // Runs actions side by side; done when the longest is done.
-class Spawn : public ActionInterval {
+class Spawn : public CompositeAction {
 public:
     static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     template <class... A>
     static Spawn* create(FiniteTimeAction* first, A... rest) {
-        std::vector<FiniteTimeAction*> list{first, static_cast<FiniteTimeAction*>(rest)...};
+        std::vector<FiniteTimeAction*> list{first};
+        (collect(list, rest), ...);
         return create(list);
     }
     Spawn* clone() const override;
     void startWithTarget(Node* target) override;
     void step(float dt) override;
-    void update(float) override {}
     void stop() override;
 
 protected:
-    bool isStepOnly() const override { return true; }
-    ~Spawn() override;
-    std::vector<FiniteTimeAction*> actions_;
+    ~Spawn() override = default;
     std::vector<bool> finished_;
 };
 
@@ -171,9 +193,9 @@ public:
     void stop() override;
 
 protected:
+    ~Repeat() override = default;
     bool isStepOnly() const override { return true; }
-    ~Repeat() override;
-    FiniteTimeAction* inner_ = nullptr;
+    RefPtr<FiniteTimeAction> inner_;
     unsigned times_ = 1, total_ = 0;
     float roundElapsed_ = 0;
 };
@@ -186,8 +208,8 @@ public:
     ActionInterval* getInnerAction() const { return inner_; }
 
 protected:
+    ~ActionEase() override = default;
     bool initWithAction(ActionInterval* action);
-    ~ActionEase() override;
     // The create() of every ease: wraps `action` and sets the ease's one
     // parameter; a null action is logged under `name` and gives nullptr.
     template <class E, class P>
@@ -197,7 +219,7 @@ protected:
     // are stepped to the eased time instead (a curve's dips below its
     // highest point so far are skipped for them).
     void applyEased(float easedProgress);
-    ActionInterval* inner_ = nullptr;
+    RefPtr<ActionInterval> inner_;
     bool stepInner_ = false;
     double innerSeconds_ = 0;
 };
@@ -246,11 +268,11 @@ public:
     Animation* getAnimation() const { return animation_; }
 
 protected:
-    ~Animate() override;
-    Animation* animation_ = nullptr;
+    ~Animate() override;  // in the source, where Animation and SpriteFrame are complete
+    RefPtr<Animation> animation_;
     std::vector<float> splitTimes_;
     int nextFrame_ = 0;
-    SpriteFrame* originalFrame_ = nullptr;
+    RefPtr<SpriteFrame> originalFrame_;
     unsigned executedLoops_ = 0;
     Sprite* sprite_ = nullptr;  // the target as a sprite, found once at start
 };

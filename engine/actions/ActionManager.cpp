@@ -38,16 +38,18 @@ struct ActionManager::Impl {
         a->release();
     }
 
-    // Closes the holes of one slot and drops the slot when it is empty
-    // (swap-remove; the moved slot's index is updated). Returns true when the
-    // slot at s was removed, so s now holds another slot.
+    // Closes the holes of one slot. An emptied slot stays while its target
+    // lives, so the next action on that node (a glide renewed every frame)
+    // allocates nothing; it goes with the target (swap-remove; the moved
+    // slot's index is updated). Returns true when the slot at s was removed,
+    // so s now holds another slot.
     bool compactSlot(size_t s) {
         Slot& slot = slots[s];
         size_t w = 0;
         for (size_t r = 0; r < slot.actions.size(); ++r)
             if (slot.actions[r]) slot.actions[w++] = slot.actions[r];
         slot.actions.resize(w);
-        if (!slot.actions.empty()) return false;
+        if (!slot.actions.empty() || slot.target) return false;
         index.erase(slot.key);
         if (s != slots.size() - 1) {
             slots[s] = std::move(slots.back());
@@ -125,6 +127,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     m.slots[s].paused = false;
     // The target may be on its way out (this runs from ~Node): never touch it again.
     m.slots[s].target = nullptr;
+    m.needsCompaction = true;  // an emptied slot waiting for its target goes now
     m.tidy(target);
 }
 
@@ -213,7 +216,7 @@ void ActionManager::update(float dt) {
     // Actions and slots added during this update start stepping next frame.
     const size_t slotCount = m.slots.size();
     for (size_t s = 0; s < slotCount; ++s) {
-        if (m.slots[s].paused || !m.slots[s].target) continue;
+        if (m.slots[s].paused || !m.slots[s].target || m.slots[s].actions.empty()) continue;
         Node* target = m.slots[s].target;
         target->retain();
         const size_t actionCount = m.slots[s].actions.size();

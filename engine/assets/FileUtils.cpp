@@ -6,6 +6,9 @@
 #include <fstream>
 #include <system_error>
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include "engine/assets/PlistReader.h"
 #include "engine/base/Log.h"
 
@@ -40,19 +43,21 @@ bool FileUtils::readWholeFile(const std::string& path, std::string& out) {
 
 namespace {
 
-std::string defaultWritablePath() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (xdg && *xdg == '/') {
-        base = withSlash(xdg);
-    } else {
-        const char* home = std::getenv("HOME");
-        base = withSlash(home && *home ? home : "/tmp") + ".local/share/";
-    }
-    return base + "claw-quarry/";
-}
-
 }  // namespace
+
+std::string FileUtils::defaultWritablePath() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return withSlash(xdg) + "claw-quarry/";
+    std::string home;
+    if (const char* variable = std::getenv("HOME"); variable && *variable == '/') home = variable;
+    // A service or a bare container may run without either variable: the
+    // password database still knows the user's home. Never a shared folder
+    // such as /tmp, where anyone could replace the player's save.
+    if (home.empty())
+        if (const passwd* user = getpwuid(getuid()); user && user->pw_dir && user->pw_dir[0] == '/') home = user->pw_dir;
+    if (home.empty()) return "";
+    return withSlash(home) + ".local/share/claw-quarry/";
+}
 
 FileUtils* FileUtils::getInstance() {
     static FileUtils instance;
@@ -201,7 +206,16 @@ ValueMap FileUtils::getValueMapFromData(const char* data, size_t size) const {
 }
 
 std::string FileUtils::getWritablePath() const {
-    if (writablePath_.empty()) writablePath_ = defaultWritablePath();
+    if (writablePath_.empty()) {
+        if (noWritablePath_) return "";
+        writablePath_ = defaultWritablePath();
+        if (writablePath_.empty()) {
+            noWritablePath_ = true;
+            log("No home folder for this user (and neither XDG_DATA_HOME nor HOME is set): nothing will be "
+                "saved this session");
+            return "";
+        }
+    }
     std::error_code ec;
     if (!fs::is_directory(writablePath_, ec)) {
         fs::create_directories(writablePath_, ec);
@@ -211,6 +225,7 @@ std::string FileUtils::getWritablePath() const {
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
+    noWritablePath_ = false;
     writablePath_ = withSlash(path);
 }
 

@@ -36,15 +36,21 @@ public:
     ValueVector getValueVectorFromFile(const std::string& name) const;
     ValueMap getValueMapFromData(const char* data, size_t size) const;
 
-    // Ends with '/'. Desktop default: $XDG_DATA_HOME/claw-quarry/ (or
-    // ~/.local/share/claw-quarry/), created when missing.
+    // Ends with '/', created when missing. "" when the user has no home at all:
+    // nothing may then be written (logged once).
     std::string getWritablePath() const;
+    // "" goes back to the default.
     void setWritablePath(const std::string& path);
+    // Desktop default: $XDG_DATA_HOME/claw-quarry/, else ~/.local/share/claw-quarry/
+    // with the home from HOME or, without it, from the password database; "" when
+    // there is none.
+    static std::string defaultWritablePath();
 
 private:
     FileUtils() = default;
     std::vector<std::string> searchPaths_;
     mutable std::string writablePath_;
+    mutable bool noWritablePath_ = false;
 };
 
 }  // namespace eng

@@ -5,6 +5,9 @@
 
 namespace eng {
 
+// A timer's repeat count that means "until unscheduled".
+inline constexpr unsigned kRepeatForever = 0xfffffffe;
+
 struct Vec2 {
     float x = 0, y = 0;
     constexpr Vec2() = default;

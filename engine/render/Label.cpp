@@ -28,7 +28,8 @@ constexpr int kMaxTextureSide = 8192;
 // outlined face is a font of its own, because changing a font's outline
 // throws away its glyph cache.
 TTF_Font* openFont(const std::string& path, int size, int outline = 0) {
-    static auto& fonts = *new std::map<std::tuple<std::string, int, int>, TTF_Font*>();
+    // std::less<> so that a lookup by a tuple of references copies no path.
+    static auto& fonts = *new std::map<std::tuple<std::string, int, int>, TTF_Font*, std::less<>>();
     static bool initialised = false;
     if (path.empty() || size <= 0) return nullptr;
     if (!initialised) {
@@ -38,13 +39,12 @@ TTF_Font* openFont(const std::string& path, int size, int outline = 0) {
         }
         initialised = true;
     }
-    auto key = std::make_tuple(path, size, outline);
-    auto it = fonts.find(key);
+    auto it = fonts.find(std::tie(path, size, outline));
     if (it != fonts.end()) return it->second;
     TTF_Font* font = TTF_OpenFont(path.c_str(), size);
     if (!font) log("Label: font %s cannot be opened (%s)", path.c_str(), TTF_GetError());
     if (font && outline > 0) TTF_SetFontOutline(font, outline);
-    fonts[key] = font;
+    fonts.emplace(std::make_tuple(path, size, outline), font);
     return font;
 }
 
@@ -82,43 +82,60 @@ size_t utf8Length(unsigned char c) {
     return 1;
 }
 
-// Greedy word wrap; a word wider than the line is broken between characters.
-void wrapParagraph(TTF_Font* font, const std::string& paragraph, int width, std::vector<std::string>& lines) {
+// Scratch text of the layout: kept between calls (main thread only, like
+// every font call), so a text that does not grow allocates nothing.
+std::string& scratch(int which) {
+    static std::string buffers[4];
+    return buffers[which];
+}
+
+// Greedy word wrap of text[begin, end); a word wider than the line is broken
+// between characters. Calls addLine for each line, in order.
+template <class AddLine>
+void wrapParagraph(TTF_Font* font, const std::string& text, size_t begin, size_t end, int width, AddLine addLine) {
+    std::string& paragraph = scratch(0);
+    paragraph.assign(text, begin, end - begin);
     if (width <= 0 || textWidth(font, paragraph) <= width) {
-        lines.push_back(paragraph);
+        addLine(paragraph);
         return;
     }
-    std::string line;
+    std::string& line = scratch(1);
+    std::string& word = scratch(2);
+    std::string& candidate = scratch(3);
+    line.clear();
     size_t i = 0;
     while (i < paragraph.size()) {
-        size_t end = paragraph.find(' ', i);
-        if (end == std::string::npos) end = paragraph.size();
-        std::string word = paragraph.substr(i, end - i);
-        std::string candidate = line.empty() ? word : line + " " + word;
+        size_t wordEnd = paragraph.find(' ', i);
+        if (wordEnd == std::string::npos) wordEnd = paragraph.size();
+        word.assign(paragraph, i, wordEnd - i);
+        candidate.assign(line);
+        if (!line.empty()) candidate += ' ';
+        candidate += word;
         if (textWidth(font, candidate) <= width) {
-            line = std::move(candidate);
+            line.swap(candidate);
         } else {
-            if (!line.empty()) lines.push_back(line);
+            if (!line.empty()) addLine(line);
             line.clear();
             if (textWidth(font, word) <= width) {
-                line = word;
+                line.assign(word);
             } else {
                 for (size_t k = 0; k < word.size();) {
                     size_t n = std::min(utf8Length(static_cast<unsigned char>(word[k])), word.size() - k);
-                    std::string next = line + word.substr(k, n);
-                    if (!line.empty() && textWidth(font, next) > width) {
-                        lines.push_back(line);
-                        line = word.substr(k, n);
+                    candidate.assign(line);
+                    candidate.append(word, k, n);
+                    if (!line.empty() && textWidth(font, candidate) > width) {
+                        addLine(line);
+                        line.assign(word, k, n);
                     } else {
-                        line = std::move(next);
+                        line.swap(candidate);
                     }
                     k += n;
                 }
             }
         }
-        i = end + 1;
+        i = wordEnd + 1;
     }
-    if (!line.empty()) lines.push_back(line);
+    if (!line.empty()) addLine(line);
 }
 
 // Straight-alpha "over" of a rendered line onto the label's pixels.
@@ -242,7 +259,8 @@ TTF_Font* Label::font() const { return openFont(fontPath_, int(std::lround(fontS
 
 void Label::relayout() {
     markDirty();
-    lines_.clear();
+    // The line strings are kept and overwritten, so their memory is reused.
+    lineCount_ = 0;
     lineWidths_.clear();
     lineSkip_ = 0;
     TTF_Font* f = font();
@@ -252,23 +270,26 @@ void Label::relayout() {
     }
     lineSkip_ = TTF_FontLineSkip(f);
     int wrapWidth = dimensions_.width > 0 ? int(dimensions_.width) - 2 * outlineSize_ : 0;
+    auto addLine = [this](const std::string& line) {
+        if (lineCount_ == lines_.size()) lines_.emplace_back();
+        lines_[lineCount_++].assign(line);
+    };
     size_t start = 0;
     if (!text_.empty()) {
         while (true) {
             size_t nl = text_.find('\n', start);
-            wrapParagraph(f, text_.substr(start, nl == std::string::npos ? std::string::npos : nl - start),
-                          wrapWidth, lines_);
+            wrapParagraph(f, text_, start, nl == std::string::npos ? text_.size() : nl, wrapWidth, addLine);
             if (nl == std::string::npos) break;
             start = nl + 1;
         }
     }
     int widest = 0;
-    for (const auto& line : lines_) {
-        lineWidths_.push_back(textWidth(f, line));
+    for (size_t i = 0; i < lineCount_; ++i) {
+        lineWidths_.push_back(textWidth(f, lines_[i]));
         widest = std::max(widest, lineWidths_.back());
     }
     float width = text_.empty() ? 0.0f : float(widest + 2 * outlineSize_);
-    float height = float(std::max<size_t>(lines_.size(), 1) * lineSkip_ + 2 * outlineSize_);
+    float height = float(std::max<size_t>(lineCount_, 1) * lineSkip_ + 2 * outlineSize_);
     if (dimensions_.width > 0) width = dimensions_.width;
     if (dimensions_.height > 0) height = dimensions_.height;
     setContentSize(Size(width, height));
@@ -290,15 +311,17 @@ void Label::updateContent() {
         log("Label: text \"%.20s...\" is too large to draw (%dx%d)", text_.c_str(), w, h);
         return;
     }
-    std::vector<uint8_t> pixels(size_t(w) * h * 4, 0);
-    int textHeight = int(lines_.size()) * lineSkip_ + 2 * outlineSize_;
+    // One buffer for every label's pixels: the atlas copies them at once.
+    static auto& pixels = *new std::vector<uint8_t>();
+    pixels.assign(size_t(w) * h * 4, 0);
+    int textHeight = int(lineCount_) * lineSkip_ + 2 * outlineSize_;
     int top = 0;
     if (vAlign_ == TextVAlignment::CENTER) top = (h - textHeight) / 2;
     else if (vAlign_ == TextVAlignment::BOTTOM) top = h - textHeight;
     SDL_Color fg{textColor_.r, textColor_.g, textColor_.b, textColor_.a};
     SDL_Color outline{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a};
     TTF_Font* outlined = outlineSize_ > 0 ? openFont(fontPath_, int(std::lround(fontSize_)), outlineSize_) : nullptr;
-    for (size_t i = 0; i < lines_.size(); ++i) {
+    for (size_t i = 0; i < lineCount_; ++i) {
         if (lines_[i].empty()) continue;
         int lineWidth = lineWidths_[i] + 2 * outlineSize_;
         int x = 0;

@@ -78,7 +78,8 @@ protected:
     Texture2D* texture_ = nullptr;  // retained
     LabelAtlas::Slot slot_;         // where in texture_, when it is an atlas page
     int pixelsWide_ = 0, pixelsHigh_ = 0;
-    std::vector<std::string> lines_;
+    std::vector<std::string> lines_;  // the first lineCount_ are the lines; the rest wait for reuse
+    size_t lineCount_ = 0;
     std::vector<int> lineWidths_;
     int lineSkip_ = 0;
 };

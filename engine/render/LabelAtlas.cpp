@@ -79,7 +79,8 @@ LabelAtlas::Slot LabelAtlas::place(const uint8_t* rgba, int width, int height) {
     }
     Page& page = *pages_[index];
     // The padded box is written whole, so leftovers of an earlier label vanish.
-    std::vector<uint8_t> box(size_t(w) * h * 4, 0);
+    static auto& box = *new std::vector<uint8_t>();  // reused: a label change allocates nothing
+    box.assign(size_t(w) * h * 4, 0);
     for (int row = 0; row < height; ++row)
         std::copy_n(rgba + size_t(row) * width * 4, size_t(width) * 4, &box[(size_t(row + kPad) * w + kPad) * 4]);
     page.texture->updateRegion(x, y, w, h, box.data());

@@ -56,19 +56,16 @@ Director::~Director() {
         runningScene_->onExitTransitionDidStart();
         runningScene_->onExit();
     }
-    for (Scene* scene : sceneStack_) scene->cleanup();
+    for (const RefPtr<Scene>& scene : sceneStack_) scene->cleanup();
     runningScene_ = nullptr;
-    std::vector<Scene*> stack;
+    // Swapped out first, so a scene's destructor sees an empty stack.
+    std::vector<RefPtr<Scene>> stack;
     stack.swap(sceneStack_);
-    for (Scene* scene : stack) scene->release();
+    stack.clear();
     std::vector<SceneCommand> commands;
     commands.swap(commands_);
-    for (SceneCommand& c : commands)
-        if (c.scene) c.scene->release();
-    if (view_) {
-        view_->release();
-        view_ = nullptr;
-    }
+    commands.clear();
+    view_.reset();
     // Services go one by one; nodes destroyed meanwhile see null services.
     eventDispatcher_.reset();
     actionManager_.reset();
@@ -79,8 +76,6 @@ Director::~Director() {
 
 void Director::setOpenGLView(GLView* view) {
     if (view == view_) return;
-    if (view) view->retain();
-    if (view_) view_->release();
     view_ = view;
     if (view_) view_->setDesignResolutionSize(designSize_.width, designSize_.height, policy_);
 }
@@ -125,8 +120,7 @@ Vec2 Director::convertToUI(const Vec2& designPoint) const {
 // --- scenes
 
 void Director::queueCommand(SceneCommand::Kind kind, Scene* scene) {
-    if (scene) scene->retain();
-    commands_.push_back({kind, scene});
+    commands_.push_back({kind, RefPtr<Scene>(scene)});
 }
 
 void Director::runWithScene(Scene* scene) {
@@ -167,17 +161,15 @@ void Director::serveSceneCommands() {
             return c.kind == SceneCommand::Kind::FINISH_TRANSITION && c.scene == runningScene_;
         });
         if (it == commands_.end()) return;
-        SceneCommand command = *it;
+        const SceneCommand command = std::move(*it);
         commands_.erase(it);
         serve(command);
-        if (command.scene) command.scene->release();
         ++served;
     }
     while (!commands_.empty() && !isInTransition() && served < kMaxCommandsPerFrame) {
-        SceneCommand command = commands_.front();
+        const SceneCommand command = std::move(commands_.front());
         commands_.erase(commands_.begin());
         serve(command);
-        if (command.scene) command.scene->release();
         ++served;
     }
 }
@@ -201,25 +193,21 @@ void Director::serve(const SceneCommand& command) {
         case Kind::RUN:
         case Kind::REPLACE: {
             if (sceneStack_.empty()) {
-                scene->retain();
-                sceneStack_.push_back(scene);
+                sceneStack_.emplace_back(scene);
                 setNextScene(scene, nullptr, false);
                 return;
             }
             if (command.kind == Kind::RUN) log("Director::runWithScene: a scene already runs; replacing it");
-            Scene* old = sceneStack_.back();
-            if (old == scene) return;
-            scene->retain();
+            if (sceneStack_.back() == scene) return;
+            // Kept alive until it has been exited.
+            const RefPtr<Scene> old = sceneStack_.back();
             sceneStack_.back() = scene;
-            RefPtr<Scene> keep(old);
-            old->release();
             setNextScene(scene, old, true);
             return;
         }
         case Kind::PUSH: {
-            Scene* old = sceneStack_.empty() ? nullptr : sceneStack_.back();
-            scene->retain();
-            sceneStack_.push_back(scene);
+            Scene* old = sceneStack_.empty() ? nullptr : sceneStack_.back().get();
+            sceneStack_.emplace_back(scene);
             setNextScene(scene, old, false);
             return;
         }
@@ -228,10 +216,9 @@ void Director::serve(const SceneCommand& command) {
                 log("Director::popScene: the last scene stays; ignored");
                 return;
             }
-            RefPtr<Scene> old(sceneStack_.back());
-            sceneStack_.back()->release();
+            const RefPtr<Scene> old = std::move(sceneStack_.back());
             sceneStack_.pop_back();
-            setNextScene(sceneStack_.back(), old.get(), true);
+            setNextScene(sceneStack_.back(), old, true);
             return;
         }
         case Kind::FINISH_TRANSITION:
@@ -242,8 +229,6 @@ void Director::serve(const SceneCommand& command) {
 
 void Director::setNextScene(Scene* incoming, Scene* outgoing, bool cleanupOutgoing) {
     if (auto* transition = dynamic_cast<TransitionScene*>(incoming)) {
-        if (outgoing) outgoing->retain();
-        if (transition->outScene_) transition->outScene_->release();
         transition->outScene_ = outgoing;
         transition->cleanupOutScene_ = cleanupOutgoing;
         // Input is off for the whole transition; whoever held a finger hears a cancel.
@@ -269,7 +254,7 @@ void Director::finishTransition(Scene* scene) {
     if (!transition || transition != runningScene_) return;
     RefPtr<TransitionScene> keep(transition);
     Scene* in = transition->inScene_;
-    Scene* out = transition->outScene_;
+    Scene* out = transition->outScene_;  // both held by the transition, kept above
     transition->restoreScenes();
     if (out && out->isRunning()) {
         RefPtr<Scene> keepOut(out);
@@ -277,11 +262,7 @@ void Director::finishTransition(Scene* scene) {
         if (transition->cleanupOutScene_) out->cleanup();
     }
     auto slot = std::find(sceneStack_.begin(), sceneStack_.end(), static_cast<Scene*>(transition));
-    if (slot != sceneStack_.end()) {
-        in->retain();
-        *slot = in;
-        transition->release();
-    }
+    if (slot != sceneStack_.end()) *slot = in;
     runningScene_ = in;
     transition->onExit();
     transition->cleanup();

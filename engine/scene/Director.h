@@ -110,7 +110,7 @@ private:
     // transition runs only its own "finished" command is served.
     struct SceneCommand {
         enum class Kind { RUN, REPLACE, PUSH, POP, FINISH_TRANSITION } kind;
-        Scene* scene;  // retained; nullptr for POP
+        RefPtr<Scene> scene;  // nullptr for POP
     };
     void queueCommand(SceneCommand::Kind kind, Scene* scene);
     void serveSceneCommands();
@@ -121,11 +121,11 @@ private:
     void finishTransition(Scene* transition);
     std::vector<SceneCommand> commands_;
 
-    GLView* view_ = nullptr;
+    RefPtr<GLView> view_;
     Size designSize_{1136, 640};
     ResolutionPolicy policy_ = ResolutionPolicy::EXACT_FIT;
-    Scene* runningScene_ = nullptr;
-    std::vector<Scene*> sceneStack_;
+    Scene* runningScene_ = nullptr;  // the stack's top, or the transition in front of it
+    std::vector<RefPtr<Scene>> sceneStack_;
     bool ended_ = false;
     double animationInterval_ = 1.0 / 60;
     bool animating_ = true;

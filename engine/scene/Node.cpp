@@ -1,5 +1,6 @@
 #include "engine/scene/Node.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/actions/Action.h"
@@ -277,18 +278,26 @@ void Node::reorderChild(Node* child, int localZOrder) {
 
 void Node::sortAllChildren() {
     if (!childrenNeedSort_) return;
-    // Insertion sort: stable, allocation-free, and linear on the usual nearly
-    // sorted list.
-    for (size_t i = 1; i < children_.size(); ++i) {
-        Node* item = children_[i];
-        size_t j = i;
-        while (j > 0 && drawsBefore(item, children_[j - 1], item->orderOfArrival_, children_[j - 1]->orderOfArrival_)) {
-            children_[j] = children_[j - 1];
-            --j;
-        }
-        children_[j] = item;
-    }
     childrenNeedSort_ = false;
+    // Arrival numbers are unique, so (z, arrival) is a strict order and any
+    // sort keeps insertion order among equal z. Usually the list is sorted
+    // already, or a few children at its end are out of place: one pass, or a
+    // few insertions. Otherwise an in-place O(n log n) sort: no allocation,
+    // and no quadratic worst case when many siblings share a few z-orders.
+    auto before = [](const Node* a, const Node* b) { return drawsBefore(a, b, a->orderOfArrival_, b->orderOfArrival_); };
+    auto sortedEnd = std::is_sorted_until(children_.begin(), children_.end(), before);
+    if (sortedEnd == children_.end()) return;
+    constexpr std::ptrdiff_t kFewOutOfPlace = 8;
+    if (children_.end() - sortedEnd <= kFewOutOfPlace) {
+        for (auto it = sortedEnd; it != children_.end(); ++it) {
+            Node* item = *it;
+            auto at = std::upper_bound(children_.begin(), it, item, before);
+            std::move_backward(at, it, it + 1);
+            *at = item;
+        }
+        return;
+    }
+    std::sort(children_.begin(), children_.end(), before);
 }
 
 // --- life cycle

@@ -137,7 +137,6 @@ public:
     virtual void update(float dt);
     using TimerCallback = std::function<void(float dt)>;
     // interval 0: every frame. repeat: extra runs after the first (kRepeatForever).
-    static constexpr unsigned kRepeatForever = 0xfffffffe;
     void schedule(const TimerCallback& callback, float intervalSeconds, const std::string& key);
     void schedule(const TimerCallback& callback, float intervalSeconds, unsigned repeat,
                   float delaySeconds, const std::string& key);

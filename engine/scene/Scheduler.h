@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/base/Types.h"
 
 namespace eng {
 
@@ -16,7 +17,6 @@ namespace eng {
 class Scheduler {
 public:
     using Callback = std::function<void(float dt)>;
-    static constexpr unsigned kRepeatForever = 0xfffffffe;
 
     Scheduler();
     ~Scheduler();

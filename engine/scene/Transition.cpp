@@ -16,10 +16,7 @@ const char* const kTickKey = "transition";
 
 TransitionScene::TransitionScene() = default;
 
-TransitionScene::~TransitionScene() {
-    if (inScene_) inScene_->release();
-    if (outScene_) outScene_->release();
-}
+TransitionScene::~TransitionScene() = default;
 
 bool TransitionScene::initWithDuration(float durationSeconds, Scene* incoming) {
     if (!incoming) {
@@ -32,8 +29,6 @@ bool TransitionScene::initWithDuration(float durationSeconds, Scene* incoming) {
         durationSeconds = 0;
     }
     durationSeconds_ = durationSeconds;
-    incoming->retain();
-    if (inScene_) inScene_->release();
     inScene_ = incoming;
     return true;
 }
@@ -73,8 +68,8 @@ void TransitionScene::updateTransition(float) {}
 void TransitionScene::restoreScenes() {}
 
 void TransitionScene::visit(Renderer& renderer, const AffineTransform& parentTransform) {
-    Scene* first = inSceneOnTop_ ? outScene_ : inScene_;
-    Scene* second = inSceneOnTop_ ? inScene_ : outScene_;
+    Scene* first = (inSceneOnTop_ ? outScene_ : inScene_).get();
+    Scene* second = (inSceneOnTop_ ? inScene_ : outScene_).get();
     if (first) first->visit(renderer, parentTransform);
     if (second) second->visit(renderer, parentTransform);
     Scene::visit(renderer, parentTransform);
@@ -103,7 +98,7 @@ void TransitionFade::visit(Renderer& renderer, const AffineTransform& parentTran
     float p = progress();
     // First half: the old scene under a thickening veil; second half: the new
     // scene under a thinning one.
-    Scene* shown = p < 0.5f ? outScene_ : inScene_;
+    Scene* shown = (p < 0.5f ? outScene_ : inScene_).get();
     float veil = p < 0.5f ? p * 2 : (1 - p) * 2;
     if (shown) shown->visit(renderer, parentTransform);
     auto alpha = static_cast<uint8_t>(std::lround(std::clamp(veil, 0.0f, 1.0f) * 255));

@@ -28,8 +28,8 @@ protected:
     // Puts both scenes back as they were before the animation touched them.
     virtual void restoreScenes();
     float progress() const;
-    Scene* inScene_ = nullptr;
-    Scene* outScene_ = nullptr;    // set by the director when the transition starts
+    RefPtr<Scene> inScene_;
+    RefPtr<Scene> outScene_;  // set by the director when the transition starts
     float durationSeconds_ = 0;
     float elapsedSeconds_ = 0;
     bool inSceneOnTop_ = true;

@@ -21,6 +21,7 @@ public:
     bool isEnabled() const { return enabled_; }
     bool isSelected() const { return selected_; }
     void setCallback(const Callback& callback) { callback_ = callback; }
+    bool hasCallback() const { return static_cast<bool>(callback_); }
     // The hit area in the parent's space (the bounding box).
     virtual Rect rect() const;
 

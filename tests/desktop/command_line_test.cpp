@@ -25,13 +25,15 @@ TEST(CommandLine, NoArgumentsRunsTheWindowWithDefaults) {
     EXPECT_EQ(r.options.resourcesDir, "/res");
     EXPECT_FALSE(r.options.hasSeed);
     EXPECT_TRUE(r.options.promoUrl.empty());
+    EXPECT_TRUE(r.options.rateUrl.empty());
 }
 
 TEST(CommandLine, EveryFlagWithItsValue) {
     const CommandLineResult r =
         parse({"--headless", "--frames", "30", "--screenshot", "out.png", "--realtime", "--level",
                "48", "--data-dir", "/tmp/saves", "--resources", "/opt/res", "--seed", "0",
-               "--script", "in.txt", "--promo-url", "https://promo.example"});
+               "--script", "in.txt", "--promo-url", "https://promo.example",
+               "--rate-url", "http://rate.example/claw-quarry", "--widgets-demo"});
     ASSERT_EQ(r.action, Action::RUN) << r.error;
     const CommandLineOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -45,6 +47,8 @@ TEST(CommandLine, EveryFlagWithItsValue) {
     EXPECT_EQ(o.seedSeconds, 0);
     EXPECT_EQ(o.scriptPath, "in.txt");
     EXPECT_EQ(o.promoUrl, "https://promo.example");
+    EXPECT_EQ(o.rateUrl, "http://rate.example/claw-quarry");
+    EXPECT_TRUE(o.widgetsDemo);
 }
 
 TEST(CommandLine, ValueAfterEqualsSign) {
@@ -53,6 +57,14 @@ TEST(CommandLine, ValueAfterEqualsSign) {
     EXPECT_EQ(r.options.frames, 7);
     EXPECT_EQ(r.options.level, 1);
     EXPECT_EQ(r.options.seedSeconds, 1700000000);
+}
+
+TEST(CommandLine, SizeInPixels) {
+    const CommandLineResult r = parse({"--headless", "--size", "2272x1280"});
+    ASSERT_EQ(r.action, Action::RUN) << r.error;
+    EXPECT_EQ(r.options.width, 2272);
+    EXPECT_EQ(r.options.height, 1280);
+    EXPECT_EQ(parse({"--headless"}).options.width, 0);  // the default size
 }
 
 TEST(CommandLine, HelpAndVersionWinOverTheRest) {
@@ -97,9 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--seed", "1.5"}, "--seed"},
                     BadLine{{"--promo-url", "ftp://x"}, "--promo-url"},
                     BadLine{{"--promo-url", "https://"}, "--promo-url"},
+                    BadLine{{"--rate-url", "javascript:alert(1)"}, "--rate-url"},
+                    BadLine{{"--rate-url", "file:///etc/passwd"}, "--rate-url"},
+                    BadLine{{"--rate-url"}, "--rate-url"},
                     BadLine{{"--screenshot", ""}, "--screenshot"},
                     BadLine{{"--screenshot=", "--headless"}, "--screenshot"},
-                    BadLine{{"--headless=yes"}, "takes no value"}),
+                    BadLine{{"--headless=yes"}, "takes no value"},
+                    BadLine{{"--size", "2272"}, "WIDTHxHEIGHT"},
+                    BadLine{{"--size", "2272x"}, "WIDTHxHEIGHT"},
+                    BadLine{{"--size", "100x100"}, "100x100"},          // too small to show the game
+                    BadLine{{"--size", "9000x640"}, "9000x640"},
+                    BadLine{{"--size", "-5x640"}, "-5x640"},
+                    BadLine{{"--size", "2272X1280"}, "2272X1280"},
+                    BadLine{{"--widgets-demo=2"}, "takes no value"}),
     [](const ::testing::TestParamInfo<BadLine>& info) {
         std::string name;
         for (const std::string& arg : info.param.args) {
@@ -142,6 +164,28 @@ TEST(InputScript, EventsAreOrderedByFrameKeepingFileOrderWithinAFrame) {
     EXPECT_EQ(r.events[3].type, ScriptEvent::Type::BACK);
 }
 
+TEST(InputScript, KeysAndPadButtonsByName) {
+    using K = eng::EventKeyboard::KeyCode;
+    const std::vector<std::pair<std::string, K>> cases = {
+        {"key space", K::KEY_SPACE},  {"key enter", K::KEY_ENTER},      {"key escape", K::KEY_BACK},
+        {"key p", K::KEY_P},          {"key left", K::KEY_LEFT_ARROW},  {"key right", K::KEY_RIGHT_ARROW},
+        {"key up", K::KEY_UP_ARROW},  {"key down", K::KEY_DOWN_ARROW},  {"key 1", K::KEY_1},
+        {"key 2", K::KEY_2},          {"key 3", K::KEY_3},              {"pad a", K::KEY_PAD_A},
+        {"pad b", K::KEY_PAD_B},      {"pad x", K::KEY_PAD_X},          {"pad y", K::KEY_PAD_Y},
+        {"pad start", K::KEY_PAD_START}, {"pad left", K::KEY_PAD_LEFT}, {"pad right", K::KEY_PAD_RIGHT},
+        {"pad up", K::KEY_PAD_UP},    {"pad down", K::KEY_PAD_DOWN},    {"pad lb", K::KEY_PAD_LEFT_SHOULDER},
+        {"pad rb", K::KEY_PAD_RIGHT_SHOULDER},
+    };
+    for (const auto& [line, key] : cases) {
+        const ScriptParseResult r = parseInputScript("7 " + line + "\n");
+        ASSERT_TRUE(r.ok) << line << ": " << r.error;
+        ASSERT_EQ(r.events.size(), 1u);
+        EXPECT_EQ(r.events[0].type, ScriptEvent::Type::KEY);
+        EXPECT_EQ(r.events[0].key, key) << line;
+        EXPECT_EQ(r.events[0].frame, 7);
+    }
+}
+
 TEST(InputScript, EmptyScriptIsValid) {
     const ScriptParseResult r = parseInputScript("# nothing\n\n");
     EXPECT_TRUE(r.ok);
@@ -159,6 +203,11 @@ TEST(InputScript, RejectsBadLinesNamingTheLine) {
         {"1 swipe 1 2\n", "swipe"},
         {"1\n", "event expected"},
         {"1.5 back\n", "1.5"},
+        {"1 key\n", "one key name"},
+        {"1 key f11\n", "unknown key 'f11'"},   // the window's own key, not the game's
+        {"1 key Space\n", "unknown key"},       // names are lower case
+        {"1 pad z\n", "unknown pad button 'z'"},
+        {"1 pad a b\n", "one button"},
     };
     for (const auto& [text, mention] : cases) {
         const ScriptParseResult r = parseInputScript(text);

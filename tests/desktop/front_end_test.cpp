@@ -79,7 +79,7 @@ TEST(FrontEnd, HelpAndVersionExitZero) {
     EXPECT_EQ(help.exitCode, 0);
     for (const char* flag : {"--headless", "--frames", "--screenshot", "--realtime", "--level",
                              "--data-dir", "--resources", "--seed", "--script", "--promo-url",
-                             "--help", "--version"})
+                             "--rate-url", "--widgets-demo", "--help", "--version"})
         EXPECT_NE(help.output.find(flag), std::string::npos) << flag << " missing from --help";
     const ProgramRun version = runProgram({"--version"});
     EXPECT_EQ(version.exitCode, 0);

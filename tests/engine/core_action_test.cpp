@@ -426,4 +426,16 @@ TEST_F(ActionTest, EasingASequenceStepsItAlongTheCurve) {
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
 }
 
+// A child whose create failed is reported and left out; the rest of the list
+// still runs (it used to end the list there without a word).
+TEST_F(ActionTest, AFailedChildOfACompositeIsLoggedAndTheRestStillRuns) {
+    h.clearLog();
+    node->runAction(Sequence::create(mark("a"), Animate::create(nullptr), DelayTime::create(0.1f), mark("b")));
+    node->runAction(Spawn::create(Repeat::create(nullptr, 2), mark("c")));
+    stepFrames(10, kFrame);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a@1", "c@1", "b@6"}));
+    EXPECT_TRUE(h.logContains("Sequence::create: action 2 of 4 is null"));
+    EXPECT_TRUE(h.logContains("Spawn::create: action 1 of 2 is null"));
+}
+
 }  // namespace

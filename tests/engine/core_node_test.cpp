@@ -1,6 +1,7 @@
 // Node geometry, tree changes, draw order and bad use.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,55 @@ TEST_F(NodeTest, DrawOrderIsZThenArrivalWithNegativeZBeforeParent) {
     a0->setLocalZOrder(-5);
     root->visit(renderer, AffineTransform::IDENTITY);
     EXPECT_EQ(drawn, (std::vector<std::string>{"a0", "b-1", "e-1", "root", "d0", "c1"}));
+}
+
+// Both ways the children get into order: many siblings on a few z-orders
+// (the whole list out of order), then a few re-ordered ones at the end.
+TEST_F(NodeTest, ManySiblingsOnFewZOrdersDrawInZThenArrivalOrder) {
+    std::vector<std::string> drawn;
+    Probe* root = Probe::create("root", &drawn);
+    struct Model {
+        std::string name;
+        int z;
+        int arrival;
+    };
+    std::vector<Model> model;
+    std::vector<Probe*> probes;
+    int arrival = 0;
+    for (int i = 0; i < 300; ++i) {
+        const int z = (i * 7) % 4 - 1;
+        probes.push_back(Probe::create("n" + std::to_string(i), &drawn));
+        root->addChild(probes.back(), z);
+        model.push_back({"n" + std::to_string(i), z, arrival++});
+    }
+    auto expected = [&] {
+        std::vector<Model> sorted = model;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Model& a, const Model& b) {
+            return a.z != b.z ? a.z < b.z : a.arrival < b.arrival;
+        });
+        std::vector<std::string> names;
+        bool rootDrawn = false;
+        for (const Model& m : sorted) {
+            if (!rootDrawn && m.z >= 0) {
+                names.push_back("root");
+                rootDrawn = true;
+            }
+            names.push_back(m.name);
+        }
+        if (!rootDrawn) names.push_back("root");
+        return names;
+    };
+    root->visit(renderer, AffineTransform::IDENTITY);
+    EXPECT_EQ(drawn, expected());
+
+    for (int i : {5, 150, 299}) {
+        probes[size_t(i)]->setLocalZOrder(0);
+        model[size_t(i)].z = 0;
+        model[size_t(i)].arrival = arrival++;
+    }
+    drawn.clear();
+    root->visit(renderer, AffineTransform::IDENTITY);
+    EXPECT_EQ(drawn, expected());
 }
 
 TEST_F(NodeTest, InvisibleSubtreeDrawsNothing) {

@@ -37,11 +37,11 @@ TEST_F(SchedulerTest, TimersFireOnTheirSchedule) {
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"every quarter second", 0.25f, Node::kRepeatForever, 0, 61, kFrame, {"t@15", "t@30", "t@45", "t@60"}},
+        {"every quarter second", 0.25f, kRepeatForever, 0, 61, kFrame, {"t@15", "t@30", "t@45", "t@60"}},
         {"delay then two repeats", 0.1f, 2, 0.5f, 60, kFrame, {"t@30", "t@36", "t@42"}},
         {"once after a delay", 0, 0, 0.2f, 60, kFrame, {"t@12"}},
         {"every frame", 0, 3, 0, 10, kFrame, {"t@1", "t@2", "t@3", "t@4"}},
-        {"a long frame catches up", 0.05f, Node::kRepeatForever, 0, 1, 0.2f, {"t@1", "t@1", "t@1", "t@1"}},
+        {"a long frame catches up", 0.05f, kRepeatForever, 0, 1, 0.2f, {"t@1", "t@1", "t@1", "t@1"}},
     };
     for (const Case& c : cases) {
         fired.clear();

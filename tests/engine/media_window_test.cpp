@@ -174,4 +174,103 @@ TEST_F(MediaWindow, DrawsAndSavesAScreenshot) {
     view_->present();
 }
 
+using K = eng::EventKeyboard::KeyCode;
+
+TEST_F(MediaWindow, PlayKeysArriveAsTheirOwnCodes) {
+    const std::pair<SDL_Keycode, K> table[] = {
+        {SDLK_SPACE, K::KEY_SPACE},       {SDLK_RETURN, K::KEY_ENTER},  {SDLK_KP_ENTER, K::KEY_ENTER},
+        {SDLK_LEFT, K::KEY_LEFT_ARROW},   {SDLK_RIGHT, K::KEY_RIGHT_ARROW}, {SDLK_UP, K::KEY_UP_ARROW},
+        {SDLK_DOWN, K::KEY_DOWN_ARROW},   {SDLK_p, K::KEY_P},           {SDLK_1, K::KEY_1},
+        {SDLK_2, K::KEY_2},               {SDLK_3, K::KEY_3},           {SDLK_KP_3, K::KEY_3},
+        {SDLK_q, K::KEY_OTHER},
+    };
+    std::vector<std::pair<K, bool>> want;
+    for (const auto& [sym, code] : table) {
+        push(key(SDL_KEYDOWN, sym));
+        push(key(SDL_KEYUP, sym));
+        want.push_back({code, true});
+        want.push_back({code, false});
+    }
+    view_->pollEvents();
+    EXPECT_EQ(keys_, want);
+}
+
+TEST_F(MediaWindow, F11AndAltEnterSwitchTheWindowAndAreNoKeysOfTheGame) {
+    eng::Backend* backend = view_->getBackend();
+    const bool before = backend->isFullscreen();
+    push(key(SDL_KEYDOWN, SDLK_F11));
+    push(key(SDL_KEYUP, SDLK_F11));
+    SDL_Event altEnter = key(SDL_KEYDOWN, SDLK_RETURN);
+    altEnter.key.keysym.mod = KMOD_LALT;
+    push(altEnter);
+    altEnter.type = SDL_KEYUP;
+    push(altEnter);
+    view_->pollEvents();
+    EXPECT_TRUE(keys_.empty());
+    // There and back (or, where the driver refuses, never gone).
+    EXPECT_EQ(backend->isFullscreen(), before);
+}
+
+TEST_F(MediaWindow, LosingTheFocusIsReportedOnce) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    push(e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    push(e);
+    view_->pollEvents();
+    EXPECT_EQ(keys_, (std::vector<std::pair<K, bool>>{{K::KEY_FOCUS_LOST, true}}));
+}
+
+// A virtual gamepad plugged in while the game runs: SDL announces it, the
+// backend opens it, and its buttons and stick come through.
+TEST_F(MediaWindow, AGamepadPluggedInLaterPlays) {
+    // The dummy driver's window never has the focus, and SDL keeps a pad's
+    // events from a window without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) GTEST_SKIP() << "no virtual joysticks here: " << SDL_GetError();
+    view_->pollEvents();  // the device-added event opens it
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr);
+    auto pressAndRelease = [&](int button) {
+        SDL_JoystickSetVirtualButton(stick, button, 1);
+        SDL_JoystickUpdate();
+        view_->pollEvents();
+        SDL_JoystickSetVirtualButton(stick, button, 0);
+        SDL_JoystickUpdate();
+        view_->pollEvents();
+    };
+    for (int button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_START,
+                       SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                       SDL_CONTROLLER_BUTTON_DPAD_DOWN})
+        pressAndRelease(button);
+    const std::vector<std::pair<K, bool>> buttons = {
+        {K::KEY_PAD_A, true},     {K::KEY_PAD_A, false},     {K::KEY_PAD_B, true},
+        {K::KEY_PAD_B, false},    {K::KEY_PAD_START, true},  {K::KEY_PAD_START, false},
+        {K::KEY_PAD_X, true},     {K::KEY_PAD_X, false},     {K::KEY_PAD_Y, true},
+        {K::KEY_PAD_Y, false},    {K::KEY_PAD_RIGHT_SHOULDER, true}, {K::KEY_PAD_RIGHT_SHOULDER, false},
+        {K::KEY_PAD_DOWN, true},  {K::KEY_PAD_DOWN, false},
+    };
+    EXPECT_EQ(keys_, buttons);
+
+    keys_.clear();
+    auto axis = [&](int value) {
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(value));
+        SDL_JoystickUpdate();
+        view_->pollEvents();
+    };
+    axis(-30000);  // pushed left
+    axis(-12000);  // eased off, still past the let-go point
+    axis(0);       // let go
+    axis(30000);   // right, then unplugged while held
+    SDL_JoystickDetachVirtual(index);
+    view_->pollEvents();
+    const std::vector<std::pair<K, bool>> moves = {
+        {K::KEY_PAD_LEFT, true}, {K::KEY_PAD_LEFT, false}, {K::KEY_PAD_RIGHT, true}, {K::KEY_PAD_RIGHT, false}};
+    EXPECT_EQ(keys_, moves);
+    SDL_JoystickClose(stick);
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, nullptr);
+}
+
 }  // namespace

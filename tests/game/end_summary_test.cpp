@@ -1,4 +1,8 @@
+#include <sqlite3.h>
+
 #include <cmath>
+#include <filesystem>
+#include <map>
 
 #include "app/GlobalConfig.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -9,6 +13,7 @@
 #include "menus/ShopScene.h"
 #include "tests/game/end_fixture.h"
 #include "tests/support/ParamName.h"
+#include "tests/support/SqliteFileLayer.h"
 
 namespace {
 
@@ -456,5 +461,66 @@ INSTANTIATE_TEST_SUITE_P(Table, AdPacingTest,
                                            AdCase{"FirstOfTheProcessBeforeTwoPastMidnight", 0, 0, 1, 59, false},
                                            AdCase{"FirstOfTheProcessAtTwoPastMidnight", 0, 0, 2, 0, true}),
                          [](const ::testing::TestParamInfo<AdCase>& info) { return std::string(info.param.name); });
+
+// --- the end of a level is saved whole
+
+// The keys a level end writes, as they stand in a copy of the store's files.
+std::map<std::string, int> levelEndKeysIn(const std::string& dir) {
+    std::map<std::string, int> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2((dir + "settings.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &q, nullptr);
+        while (q && sqlite3_step(q) == SQLITE_ROW)
+            out[reinterpret_cast<const char*>(sqlite3_column_text(q, 0))] = sqlite3_column_int(q, 1);
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(db);
+    for (const char* key : {"LastVisit", "soundEnabled", "musicEnabled"}) out.erase(key);
+    return out;
+}
+
+// A process killed at any moment of the level end leaves the store as it was
+// before it or as it is after it, never in between (the bonus banked with the
+// next level locked, the items used up with the win not recorded).
+TEST_F(SummaryTest, AKillAtAnyMomentOfALevelEndLeavesTheWholeSaveOrNoneOfIt) {
+    store()->setIntegerForKey(kCurrentCoin, 300);
+    store()->setBoolForKey(kCurrentGold, true);
+    store()->setIntegerForKey(kCurrentDynamite, 2);
+    GameScene* game = startLevel();
+    game->money = 1000;
+    game->timeLeft = 20;
+    game->dynamiteCount = 1;
+    const std::string live = harness.writableDir() + "/";
+    const std::map<std::string, int> before = levelEndKeysIn(live);
+
+    std::vector<std::string> kills;
+    {
+        testsupport::SqliteFileLayer layer;
+        eng::UserDefault::destroyInstance();  // opened again below, through the layer
+        layer.setBeforeWrite([&] {
+            const std::string copy = live + "kill-" + std::to_string(kills.size()) + "/";
+            std::filesystem::create_directory(copy);
+            for (const char* suffix : {"", "-wal"})
+                if (std::filesystem::exists(live + "settings.sqlite" + suffix))
+                    std::filesystem::copy_file(live + "settings.sqlite" + suffix, copy + "settings.sqlite" + suffix);
+            kills.push_back(copy);
+        });
+        game->processGameSum();
+        eng::UserDefault::destroyInstance();
+    }
+    const std::map<std::string, int> after = levelEndKeysIn(live);
+    ASSERT_NE(before, after);
+    EXPECT_EQ(after.at(kCurrentCoin), 300 + 1500 + 2000);
+    EXPECT_EQ(after.at(levelStarKey(kLevel)), 3);
+    EXPECT_EQ(after.at(unlockedLevelKey(kLevel + 1)), 1);
+    EXPECT_EQ(after.at(kCurrentGold), 0);
+    EXPECT_EQ(after.at(kCurrentDynamite), 1);
+    ASSERT_FALSE(kills.empty());
+    for (const std::string& copy : kills) {
+        const std::map<std::string, int> found = levelEndKeysIn(copy);
+        EXPECT_TRUE(found == before || found == after) << "a kill before a write left a mixed store in " << copy;
+    }
+}
 
 }  // namespace

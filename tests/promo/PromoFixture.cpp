@@ -31,7 +31,9 @@ std::string pngBytes(int width, int height, eng::Color4B colour) {
     return bytes;
 }
 
-PromoTest::PromoTest() : server(promoserver::Options{}) {
+PromoTest::PromoTest() : PromoTest(test::Harness::Options{}) {}
+
+PromoTest::PromoTest(const test::Harness::Options& options) : h(options), server(promoserver::Options{}) {
     EXPECT_TRUE(server.start()) << server.error();
     h.host().answer("isNetworkOnline", "()Z", eng::HostValue::ofBool(true));
     h.host().answer("getParams", "()Ljava/lang/String;", eng::HostValue::ofString(kParams));

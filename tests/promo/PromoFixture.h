@@ -21,6 +21,7 @@ std::string pngBytes(int width, int height, eng::Color4B colour = {200, 80, 40, 
 class PromoTest : public ::testing::Test {
 protected:
     PromoTest();
+    explicit PromoTest(const test::Harness::Options& options);
     ~PromoTest() override;
 
     // Steps 1/60 s frames, pausing a little of real time between them, until

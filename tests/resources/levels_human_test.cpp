@@ -20,14 +20,22 @@ auto summary(const RunResult& r) {
     return std::make_tuple(r.stars, r.money, r.shots, r.wrongCatches, r.misses, r.targetSeconds, r.playedSeconds);
 }
 
-TEST(HumanPlayer, TheSameRunPlaysTheSameAndAnotherRunPlaysDifferently) {
+TEST(HumanPlayer, TheSameRunPlaysTheSameWhateverWasPlayedBefore) {
+    test::Harness harness;
+    HumanPlayer player(harness, Skill{350, 120, -1});
+    // A run whose mouse with a bomb blows up close to a nugget: whether the
+    // nugget goes depends on the blast being tested before or after the
+    // walkers' step, which leftovers of the previous run could change.
+    const RunResult first = player.play(9, 40);
+    EXPECT_EQ(summary(first), summary(player.play(9, 40)));
+    player.play(3, 1);
+    EXPECT_EQ(summary(first), summary(player.play(9, 40)));
+}
+
+TEST(HumanPlayer, AnotherRunPlaysDifferently) {
     test::Harness harness;
     HumanPlayer player(harness, Skill{250, 80, -1});
     const RunResult first = player.play(5, 3);
-    // Another level in between must not leak into the replay.
-    player.play(9, 1);
-    const RunResult again = player.play(5, 3);
-    EXPECT_EQ(summary(first), summary(again));
 
     bool differs = false;
     for (int run = 4; run < 8 && !differs; ++run) differs = summary(player.play(5, run)) != summary(first);

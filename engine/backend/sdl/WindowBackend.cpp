@@ -25,13 +25,50 @@ EventKeyboard::KeyCode keyCodeOf(SDL_Keycode key) {
         case SDLK_KP_ENTER: return EventKeyboard::KeyCode::KEY_ENTER;
         case SDLK_SPACE: return EventKeyboard::KeyCode::KEY_SPACE;
         case SDLK_F11: return EventKeyboard::KeyCode::KEY_F11;
+        case SDLK_LEFT: return EventKeyboard::KeyCode::KEY_LEFT_ARROW;
+        case SDLK_RIGHT: return EventKeyboard::KeyCode::KEY_RIGHT_ARROW;
+        case SDLK_UP: return EventKeyboard::KeyCode::KEY_UP_ARROW;
+        case SDLK_DOWN: return EventKeyboard::KeyCode::KEY_DOWN_ARROW;
+        case SDLK_p: return EventKeyboard::KeyCode::KEY_P;
+        case SDLK_1:
+        case SDLK_KP_1: return EventKeyboard::KeyCode::KEY_1;
+        case SDLK_2:
+        case SDLK_KP_2: return EventKeyboard::KeyCode::KEY_2;
+        case SDLK_3:
+        case SDLK_KP_3: return EventKeyboard::KeyCode::KEY_3;
         default: return EventKeyboard::KeyCode::KEY_OTHER;
     }
 }
 
+EventKeyboard::KeyCode padCodeOf(Uint8 button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: return EventKeyboard::KeyCode::KEY_PAD_A;
+        case SDL_CONTROLLER_BUTTON_B: return EventKeyboard::KeyCode::KEY_PAD_B;
+        case SDL_CONTROLLER_BUTTON_X: return EventKeyboard::KeyCode::KEY_PAD_X;
+        case SDL_CONTROLLER_BUTTON_Y: return EventKeyboard::KeyCode::KEY_PAD_Y;
+        case SDL_CONTROLLER_BUTTON_START: return EventKeyboard::KeyCode::KEY_PAD_START;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return EventKeyboard::KeyCode::KEY_PAD_LEFT;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return EventKeyboard::KeyCode::KEY_PAD_RIGHT;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: return EventKeyboard::KeyCode::KEY_PAD_UP;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return EventKeyboard::KeyCode::KEY_PAD_DOWN;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return EventKeyboard::KeyCode::KEY_PAD_LEFT_SHOULDER;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return EventKeyboard::KeyCode::KEY_PAD_RIGHT_SHOULDER;
+        default: return EventKeyboard::KeyCode::KEY_NONE;
+    }
+}
+
+// The stick counts as pushed past half way and as let go below a third, so a
+// thumb resting near the threshold does not flicker presses.
+constexpr int kStickPress = 16384;
+constexpr int kStickRelease = 10923;
+
+void dispatchKey(EventKeyboard::KeyCode key, bool pressed) {
+    Director::getInstance()->getEventDispatcher()->dispatchKey(key, pressed);
+}
+
 class WindowBackend : public Backend {
 public:
-    bool open(const std::string& title, int width, int height, bool vsync) {
+    bool open(const WindowOptions& o) {
         // SDL would report each finger a second time as a mouse, and the mouse as a finger.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -41,13 +78,23 @@ public:
             return false;
         }
         videoStarted_ = true;
-        window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+        // Without a gamepad subsystem the game still plays by keyboard and mouse.
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) padsStarted_ = true;
+        else log("Window: no gamepad support (%s)", SDL_GetError());
+        // A remembered place on a screen that is no longer there would hide the window.
+        const bool place = o.hasPosition && onSomeDisplay(o.x, o.y, o.width, o.height);
+        const int x = place ? o.x : int(SDL_WINDOWPOS_CENTERED);
+        const int y = place ? o.y : int(SDL_WINDOWPOS_CENTERED);
+        window_ = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height,
                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             log("Window: cannot open a window (%s)", SDL_GetError());
             return false;
         }
-        Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+        windowed_ = {x, y, o.width, o.height, false};
+        if (!o.iconPath.empty()) setIcon(o.iconPath);
+        if (o.fullscreen) setFullscreen(true);
+        Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) {
             log("Window: no accelerated renderer (%s); using the software one", SDL_GetError());
@@ -63,6 +110,9 @@ public:
 
     ~WindowBackend() override {
         target_.reset();
+        for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);
+        pads_.clear();
+        if (padsStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -92,6 +142,34 @@ public:
     void present() override { SDL_RenderPresent(renderer_); }
 
     bool isHeadless() const override { return false; }
+
+    Size getDrawableSize() const override {
+        int w = 0, h = 0;
+        if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+        return Size(float(w), float(h));
+    }
+
+    bool isFullscreen() const override { return fullscreen_; }
+
+    void setFullscreen(bool on) override {
+        if (!window_ || on == fullscreen_) return;
+        if (on) rememberWindowed();
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            log("Window: fullscreen switch failed (%s)", SDL_GetError());
+            return;
+        }
+        fullscreen_ = on;
+        log("Window: %s", on ? "fullscreen" : "windowed");
+        // A held button may be released on the other side of the switch.
+        cancelMouse();
+    }
+
+    WindowPlacement getPlacement() const override {
+        WindowPlacement p = windowed_;
+        if (!fullscreen_ && window_) p = current();
+        p.fullscreen = fullscreen_;
+        return p;
+    }
 
     // Call after drawing and before present: the back buffer is undefined afterwards.
     bool saveScreenshot(const std::string& path) override {
@@ -179,22 +257,35 @@ private:
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 if (e.key.repeat) break;
-                EventKeyboard::KeyCode key = keyCodeOf(e.key.keysym.sym);
-                bool pressed = e.type == SDL_KEYDOWN;
-                if (key == EventKeyboard::KeyCode::KEY_F11 && pressed) toggleFullscreen();
-                Director::getInstance()->getEventDispatcher()->dispatchKey(key, pressed);
+                const bool pressed = e.type == SDL_KEYDOWN;
+                const SDL_Keycode sym = e.key.keysym.sym;
+                const bool altEnter = (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+                if (altEnter || sym == SDLK_F11) {
+                    if (pressed) setFullscreen(!fullscreen_);
+                    break;
+                }
+                dispatchKey(keyCodeOf(sym), pressed);
                 break;
             }
+            case SDL_CONTROLLERDEVICEADDED: openPad(e.cdevice.which); break;
+            case SDL_CONTROLLERDEVICEREMOVED: closePad(e.cdevice.which); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: {
+                const EventKeyboard::KeyCode key = padCodeOf(e.cbutton.button);
+                if (key != EventKeyboard::KeyCode::KEY_NONE) dispatchKey(key, e.type == SDL_CONTROLLERBUTTONDOWN);
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION: stick(e.caxis.which, e.caxis.axis, e.caxis.value); break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED: setBackground(true); break;
                     case SDL_WINDOWEVENT_RESTORED: setBackground(false); break;
+                    case SDL_WINDOWEVENT_MOVED:
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: rememberWindowed(); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         // A button released outside the window never arrives.
-                        if (mouseDown_) {
-                            mouseDown_ = false;
-                            Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(kMouseTouchId);
-                        }
+                        cancelMouse();
+                        dispatchKey(EventKeyboard::KeyCode::KEY_FOCUS_LOST, true);
                         break;
                     default: break;
                 }
@@ -208,15 +299,112 @@ private:
         return true;
     }
 
-    void toggleFullscreen() {
-        fullscreen_ = !fullscreen_;
-        if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-            log("Window: fullscreen switch failed (%s)", SDL_GetError());
-            fullscreen_ = !fullscreen_;
+    static bool onSomeDisplay(int x, int y, int w, int h) {
+        const SDL_Rect window{x, y, w, h};
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect bounds, overlap;
+            // At least a good corner of the title bar must be reachable.
+            if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &overlap) &&
+                overlap.w >= 64 && overlap.h >= 32)
+                return true;
         }
+        return false;
+    }
+
+    void cancelMouse() {
+        if (!mouseDown_) return;
+        mouseDown_ = false;
+        Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(kMouseTouchId);
+    }
+
+    WindowPlacement current() const {
+        WindowPlacement p;
+        SDL_GetWindowPosition(window_, &p.x, &p.y);
+        SDL_GetWindowSize(window_, &p.width, &p.height);
+        return p;
+    }
+
+    // Only a plain window's place is worth keeping: a fullscreen or maximised
+    // one would come back as a window the size of the screen.
+    void rememberWindowed() {
+        if (!window_ || fullscreen_) return;
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        if (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MAXIMIZED |
+                     SDL_WINDOW_MINIMIZED))
+            return;
+        windowed_ = current();
+    }
+
+    void setIcon(const std::string& path) {
+        SDL_Surface* icon = IMG_Load(path.c_str());
+        if (!icon) {
+            log("Window: no icon %s (%s)", path.c_str(), SDL_GetError());
+            return;
+        }
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
+
+    struct Pad {
+        SDL_GameController* controller = nullptr;
+        EventKeyboard::KeyCode stickX = EventKeyboard::KeyCode::KEY_NONE;
+        EventKeyboard::KeyCode stickY = EventKeyboard::KeyCode::KEY_NONE;
+    };
+
+    void openPad(int deviceIndex) {
+        SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+        if (!controller) {
+            log("Gamepad %d could not be opened (%s)", deviceIndex, SDL_GetError());
+            return;
+        }
+        const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
+        if (pads_.count(id)) {  // announced twice (present at start-up and added)
+            SDL_GameControllerClose(controller);
+            return;
+        }
+        pads_[id].controller = controller;
+        const char* name = SDL_GameControllerName(controller);
+        log("Gamepad connected: %s", name ? name : "unnamed");
+    }
+
+    void closePad(SDL_JoystickID id) {
+        auto it = pads_.find(id);
+        if (it == pads_.end()) return;
+        // A direction held on the stick must not stay pressed for ever.
+        releaseStick(it->second.stickX);
+        releaseStick(it->second.stickY);
+        SDL_GameControllerClose(it->second.controller);
+        pads_.erase(it);
+        log("Gamepad disconnected");
+    }
+
+    static void releaseStick(EventKeyboard::KeyCode& held) {
+        if (held != EventKeyboard::KeyCode::KEY_NONE) dispatchKey(held, false);
+        held = EventKeyboard::KeyCode::KEY_NONE;
+    }
+
+    // The left stick drives the same four directions as the d-pad.
+    void stick(SDL_JoystickID id, Uint8 axis, Sint16 value) {
+        if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+        auto it = pads_.find(id);
+        if (it == pads_.end()) return;
+        const bool horizontal = axis == SDL_CONTROLLER_AXIS_LEFTX;
+        EventKeyboard::KeyCode& held = horizontal ? it->second.stickX : it->second.stickY;
+        using K = EventKeyboard::KeyCode;
+        K want = held;
+        if (value <= -kStickPress) want = horizontal ? K::KEY_PAD_LEFT : K::KEY_PAD_UP;
+        else if (value >= kStickPress) want = horizontal ? K::KEY_PAD_RIGHT : K::KEY_PAD_DOWN;
+        else if (value > -kStickRelease && value < kStickRelease) want = K::KEY_NONE;
+        if (want == held) return;
+        releaseStick(held);
+        held = want;
+        if (want != K::KEY_NONE) dispatchKey(want, true);
     }
 
     bool videoStarted_ = false;
+    bool padsStarted_ = false;
+    std::unordered_map<SDL_JoystickID, Pad> pads_;
+    WindowPlacement windowed_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderTarget> target_;
@@ -229,10 +417,19 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> createWindowBackend(const std::string& title, int width, int height, bool vsync) {
+std::unique_ptr<Backend> createWindowBackend(const WindowOptions& options) {
     auto backend = std::make_unique<WindowBackend>();
-    if (!backend->open(title, width, height, vsync)) return nullptr;
+    if (!backend->open(options)) return nullptr;
     return backend;
+}
+
+std::unique_ptr<Backend> createWindowBackend(const std::string& title, int width, int height, bool vsync) {
+    WindowOptions options;
+    options.title = title;
+    options.width = width;
+    options.height = height;
+    options.vsync = vsync;
+    return createWindowBackend(options);
 }
 
 }  // namespace eng

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "app/SettingsKeys.h"
+#include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
 #include "level/BaseObject.h"
@@ -92,6 +92,12 @@ RunResult HumanPlayer::play(int level, int run) {
     for (const char* key : {kCurrentDynamite, kCurrentLamp, kCurrentTime}) store->setIntegerForKey(key, 0);
     store->setIntegerForKey(levelStarKey(level).c_str(), 0);
 
+    // The previous level goes first, all of it: the engine steps actions in
+    // the order their nodes joined it, and leftovers of an earlier run would
+    // reorder this one's (a blast tested before or after a walker's step), so
+    // a run would depend on what its process played before.
+    harness_.run(eng::Scene::create());
+    harness_.step();
     harness_.clock().set(kClockBase + run * kClockPerRun + level);
     harness_.clearLog();
     harness_.run(GameScene::scene(level));
@@ -101,19 +107,17 @@ RunResult HumanPlayer::play(int level, int run) {
     for (int guard = 0; guard < 600 && !scene->levelStarted; ++guard) harness_.step();
 
     const float startTime = scene->timeLeft;
-    std::map<const BaseObject*, eng::Vec2> lastSeen;
-    velocity_.clear();
+    seenNow_.clear();
     Plan plan;
     bool planned = false, shot = false, judged = false;
     long lookUntil = -1;
     size_t objectsBeforeStep = scene->objects.size();
     const long lastFrame = static_cast<long>((startTime + 30) * kStepsPerSecond);
     for (long frame = 0; frame < lastFrame && !scene->levelFinished; ++frame) {
-        for (const auto& o : scene->objects) {
-            auto it = lastSeen.find(o.get());
-            if (it != lastSeen.end()) velocity_[o.get()] = o->getPosition() - it->second;
-            lastSeen[o.get()] = o->getPosition();
-        }
+        seenBefore_.swap(seenNow_);
+        seenNow_.clear();
+        for (const auto& o : scene->objects)
+            if (BaseObject::isCreature(o->objectType)) seenNow_.push_back({o.get(), o->getPosition()});
         const double played = startTime - scene->timeLeft;
         if (result.targetSeconds < 0 && scene->money >= scene->targetScore1 &&
             scene->itemCount1 >= scene->targetItem1 && scene->itemCount2 >= scene->targetItem2 &&
@@ -261,8 +265,8 @@ bool HumanPlayer::choose(GameScene& scene, long frame, Plan& plan) {
     std::normal_distribution<double> speedRead(1, kSpeedReadSpread);
     eng::Vec2 v;
     if (walks) {
-        auto it = velocity_.find(target.object);
-        if (it != velocity_.end()) v = it->second;
+        for (const auto& [object, pos] : seenBefore_)
+            if (object == target.object) v = target.pos - pos;
         v = v * static_cast<float>(speedRead(rng_));
     }
     double a = scene.clawPivot->getRotation();

@@ -8,8 +8,9 @@
 // never visits the shop; the game itself says whether the level was won.
 #include <cstdint>
 #include <cstdio>
-#include <map>
+#include <utility>
 #include <random>
+#include <vector>
 
 #include "engine/base/Types.h"
 
@@ -68,8 +69,8 @@ private:
     test::Harness& harness_;
     Skill skill_;
     std::mt19937_64 rng_;
-    // How each object moved in the last step, as the player sees it walk.
-    std::map<const BaseObject*, eng::Vec2> velocity_;
+    // Where the walkers are now and were a step ago, as the player sees them move.
+    std::vector<std::pair<const BaseObject*, eng::Vec2>> seenNow_, seenBefore_;
     std::FILE* trace_ = nullptr;
 };
 

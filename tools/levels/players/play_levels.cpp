@@ -36,6 +36,7 @@ struct Options {
     bool standIns = true;
     int traceLevel = 0, traceRun = 0;  // play just this one run, shot by shot
     std::string levelFiles;            // a folder of level_N.plist to play instead
+    FILE* eachRun = nullptr;           // one line per run, for a closer look
     std::vector<levels::Skill> skills;
 };
 
@@ -113,6 +114,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
             o.skills.push_back(s);
         } else if (arg == "--trace") {
             if (!needs(value && std::sscanf(value, "%d:%d", &o.traceLevel, &o.traceRun) == 2)) return false;
+        } else if (arg == "--each-run") {
+            if (!needs(value && (o.eachRun = std::fopen(value, "w")))) return false;
         } else if (arg == "--level-files") {
             if (!needs(value && std::filesystem::is_directory(value))) return false;
             o.levelFiles = std::filesystem::absolute(value).string();
@@ -394,6 +397,10 @@ int main(int argc, char** argv) {
                 c.shots += r.result.shots;
                 if (r.result.stars >= 1 && r.result.targetSeconds >= 0) c.targetSeconds.push_back(r.result.targetSeconds);
                 ++done;
+                if (o.eachRun)
+                    std::fprintf(o.eachRun, "%d,%d,%d,%d,%d,%d,%d,%.2f\n", r.skill, r.result.level, r.result.run,
+                                 r.result.stars, r.result.money, r.result.shots, r.result.wrongCatches,
+                                 r.result.targetSeconds);
             }
         }
         if (progress) std::fprintf(stderr, "\rplayed %zu of %zu", done, jobs.size());
