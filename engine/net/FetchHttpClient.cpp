@@ -167,7 +167,7 @@ struct HttpClient::Impl {
     void ensurePumpScheduled() {
         Scheduler* scheduler = Director::getInstance()->getScheduler();
         if (scheduler->isScheduled(kPumpKey, pump)) return;
-        scheduler->schedule([this](float) { deliverFinished(); }, pump, 0, Scheduler::kRepeatForever, 0, false,
+        scheduler->schedule([this](float) { deliverFinished(); }, pump, 0, kRepeatForever, 0, false,
                             kPumpKey);
     }
 
