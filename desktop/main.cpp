@@ -96,11 +96,13 @@ void prepareWindow(const CommandLineOptions& o, const std::string& statePath, co
         windowOptions.width = last->width;
         windowOptions.height = last->height;
         windowOptions.fullscreen = last->fullscreen;
+        windowOptions.keepSize = true;
     }
     if (o.width > 0) {
         windowOptions.width = o.width;
         windowOptions.height = o.height;
         windowOptions.fullscreen = false;
+        windowOptions.keepSize = true;
     }
     windowOptions.iconPath = resources + "icons/claw-quarry-128.png";
 }

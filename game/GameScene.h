@@ -123,6 +123,12 @@ public:
 
     // --- head-up display (game/hud.cpp)
     void initHUD();
+    // The money, target and clock bars with their labels, and the reward label.
+    void initHudBars();
+    // The dynamite, extra-time and lamp buttons with their cells and counters.
+    void initStockButtons(eng::Menu* menu);
+    // The five passive items' cells, dim unless active.
+    void initPassiveCells();
     void initMod();
     void checkItemLeft();
     void updateHUD(float dt);

@@ -13,6 +13,8 @@ namespace {
 
 constexpr uint8_t kDimmedOpacity = 60;
 constexpr float kButtonScale = 0.55f;
+// How far a stock counter's foot hangs below its cell, in design units.
+constexpr float kCounterBelowCell = 7;
 
 eng::Label* makeLabel(const char* text, float size) {
     return eng::Label::createWithSystemFont(text, kGameFont, size);
@@ -39,13 +41,24 @@ void setProgress(eng::Label* label, int collected, int target) {
 }  // namespace
 
 void GameScene::initHUD() {
+    hudLayer = eng::Node::create();
+    addChild(hudLayer, 5);
+    initHudBars();
+    eng::Menu* menu = eng::Menu::create();
+    menu->setPosition(0, 0);
+    addChild(menu, 6);
+    initStockButtons(menu);
+    initPassiveCells();
+    checkItemLeft();
+    if (mode == LevelFile::kItemMode) initMod();
+}
+
+void GameScene::initHudBars() {
     const float left = visibleOrigin.x;
     const float top = visibleOrigin.y + visibleSize.height;
     const float right = visibleOrigin.x + visibleSize.width;
     const float cx = visibleOrigin.x + visibleSize.width / 2;
-    const float cy = visibleOrigin.y + visibleSize.height / 2;
 
-    hudLayer = eng::Node::create();
     pointBar = eng::Sprite::createWithSpriteFrameName("point_bar.png");
     pointBar->setPosition(left + 310, top - 40);
     targetBar = eng::Sprite::createWithSpriteFrameName("target_bar.png");
@@ -55,7 +68,6 @@ void GameScene::initHUD() {
     hudLayer->addChild(pointBar);
     hudLayer->addChild(targetBar);
     hudLayer->addChild(clockBar);
-    addChild(hudLayer, 5);
 
     moneyLabel = makeLabel("0", 23);
     moneyLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
@@ -81,11 +93,11 @@ void GameScene::initHUD() {
     rewardLabel->setPosition(cx, top - 140);
     rewardLabel->setVisible(false);
     addChild(rewardLabel, 4);
+}
 
-    eng::Menu* menu = eng::Menu::create();
-    menu->setPosition(0, 0);
-    addChild(menu, 6);
-
+void GameScene::initStockButtons(eng::Menu* menu) {
+    const float cx = visibleOrigin.x + visibleSize.width / 2;
+    const float cy = visibleOrigin.y + visibleSize.height / 2;
     struct StockRow {
         eng::Sprite* GameScene::*cell;
         float cellX;
@@ -94,15 +106,14 @@ void GameScene::initHUD() {
         float buttonDy;
         eng::Label* GameScene::*counter;
         int GameScene::*stock;
-        float counterY;
     };
     const StockRow stockRows[] = {
         {&GameScene::dynamiteCell, cx + 350, "item_dynamite.png", &GameScene::menuDynamiteCallback, 0,
-         &GameScene::dynamiteCountLabel, &GameScene::dynamiteCount, -43},
+         &GameScene::dynamiteCountLabel, &GameScene::dynamiteCount},
         {&GameScene::timeItemCell, cx + 430, "item_time.png", &GameScene::menuTimeCallback, 0,
-         &GameScene::timeItemCountLabel, &GameScene::timeItemCount, -30},
+         &GameScene::timeItemCountLabel, &GameScene::timeItemCount},
         {&GameScene::lampCell, cx + 510, "item_miner_lamp.png", &GameScene::menuLampCallback, 2,
-         &GameScene::lampCountLabel, &GameScene::lampCount, -32},
+         &GameScene::lampCountLabel, &GameScene::lampCount},
     };
     for (const StockRow& row : stockRows) {
         eng::Sprite* cell = eng::Sprite::createWithSpriteFrameName("item_cell.png");
@@ -115,14 +126,24 @@ void GameScene::initHUD() {
         button->setScale(kButtonScale);
         menu->addChild(button);
 
+        // The three pictures are drawn the same size, so one rule places every
+        // counter: its foot the same distance under its cell, across the cell's
+        // lower edge, whatever the button's own offset.
         eng::Label* counter = makeLabel("x0", 30);
         counter->setAnchorPoint(eng::Vec2(0.5f, 0));
-        counter->setPosition(button->getContentSize().width / 2, row.counterY);
+        counter->enableOutline(kTextRim, 2);
+        const float cellBottom = -cell->getContentSize().height / 2 - row.buttonDy;
+        counter->setPosition(button->getContentSize().width / 2,
+                             button->getContentSize().height / 2 + (cellBottom - kCounterBelowCell) / kButtonScale);
         button->addChild(counter, 2);
         setCount(counter, this->*row.stock);
         this->*row.counter = counter;
     }
+}
 
+void GameScene::initPassiveCells() {
+    const float cx = visibleOrigin.x + visibleSize.width / 2;
+    const float cy = visibleOrigin.y + visibleSize.height / 2;
     struct PassiveRow {
         eng::Sprite* GameScene::*cell;
         float cellX;
@@ -147,8 +168,6 @@ void GameScene::initHUD() {
         cell->addChild(icon, 1);
         this->*row.icon = icon;
     }
-    checkItemLeft();
-    if (mode == LevelFile::kItemMode) initMod();
 }
 
 void GameScene::initMod() {
@@ -188,7 +207,9 @@ void GameScene::initMod() {
 
             char text[24];
             std::snprintf(text, sizeof text, "%d/%d", counts[k], targets[k]);
+            // Under the bar, on the sky: light text needs the dark rim there.
             eng::Label* label = makeLabel(text, 15);
+            label->enableOutline(kTextRim, 2);
             label->setAnchorPoint(eng::Vec2(0.5f, 0));
             label->setPosition(icon->getContentSize().width / 2, k < 2 ? -21.0f : -20.0f);
             icon->addChild(label);

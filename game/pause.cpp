@@ -1,5 +1,6 @@
 #include "app/SceneFlow.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
 #include "engine/events/EventKeyboard.h"
 #include "engine/events/InputAction.h"
 #include "engine/scene/Scene.h"
@@ -7,6 +8,7 @@
 #include "game/GameScene.h"
 
 void GameScene::menuPauseCallback(eng::Ref*) {
+    eng::log("play: paused");
     audioEngine->playEffect("sound/click.wav");
     pauseLayer->setVisible(true);
     pauseButtonMenu->setEnabled(false);

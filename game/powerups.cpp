@@ -11,6 +11,11 @@ namespace {
 
 constexpr float kExtraSeconds = 10;
 constexpr float kStickFlightSeconds = 0.15f;
+constexpr float kStickScale = 0.4f;
+// The blast frames are drawn for an explosive's 140-unit reach; a stick only
+// breaks what hangs on the claw, so its blast is smaller, about the size of a
+// large nugget and its dust.
+constexpr float kBlastScale = 0.6f;
 
 eng::Animate* playOnce(eng::Animation* animation) {
     // Every user plays its own copy so the stored animation keeps one loop.
@@ -34,7 +39,7 @@ void GameScene::throwDynamite() {
     runMinerAnimation(kPoseThrow);
 
     eng::Sprite* stick = eng::Sprite::createWithSpriteFrameName("item_dynamite.png");
-    stick->setScale(0.4f);
+    stick->setScale(kStickScale);
     stick->setPosition(clawPivot->getPosition());
     addChild(stick, kObjectZ);
     const eng::Vec2 target = grabbedObject ? clawHead->convertToWorldSpace(grabbedObject->getPosition()) : clawTip();
@@ -48,9 +53,13 @@ void GameScene::throwDynamite() {
 void GameScene::dynamiteExplode(eng::Ref* sender) {
     // The blown-up object pays nothing.
     if (grabbedObject) grabbedObject->removeFromParentAndCleanup(true);
-    if (auto* stick = dynamic_cast<eng::Node*>(sender))
+    if (auto* stick = dynamic_cast<eng::Node*>(sender)) {
+        // The stick flies small; its blast is drawn at a size of its own, or it
+        // would read as a spark behind the claw.
+        stick->setScale(kBlastScale);
         stick->runAction(eng::Sequence::create(playOnce(tntAnimation.get()),
                                                eng::CallFuncN::create([this](eng::Node* s) { clearItem(s); })));
+    }
     // The summary keeps the claw frozen for the rest of the scene.
     if (!levelFinished) clawLocked = false;
     grabbedObject = nullptr;

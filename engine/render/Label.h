@@ -43,6 +43,7 @@ public:
     // Text colour (multiplied with the node colour).
     void setTextColor(const Color4B& color);
     void enableOutline(const Color4B& color, int outlineSize);
+    int getOutlineSize() const { return outlineSize_; }
     // Brings the texture up to date now.
     void updateContent();
     // The page of the shared label atlas (or the label's own texture when the

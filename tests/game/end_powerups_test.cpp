@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/render/Sprite.h"
@@ -46,6 +47,26 @@ TEST_F(PowerUpTest, DynamiteBlowsTheHookedRockOffTheClawWithoutPay) {
     EXPECT_EQ(store()->getIntegerForKey(kCurrentDynamite, -1), 2);  // written only when the level ends
     EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/use_item.wav"), 1);
     EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/bomb_explode.wav"), 0);
+}
+
+// The stick flies small; its blast must read at play size, not as a spark
+// hidden behind the claw.
+TEST_F(PowerUpTest, TheSticksBlastIsDrawnAtPlaySize) {
+    GameScene* game = startWithRockBelow(1);
+    shootUntilReeling(game);
+    ASSERT_NE(game->grabbedObject, nullptr);
+    const std::vector<eng::Node*> before(game->getChildren().begin(), game->getChildren().end());
+    game->menuDynamiteCallback(nullptr);
+    eng::Sprite* stick = nullptr;
+    for (eng::Node* child : game->getChildren())
+        if (std::find(before.begin(), before.end(), child) == before.end()) stick = dynamic_cast<eng::Sprite*>(child);
+    ASSERT_NE(stick, nullptr);
+    const float flying = stick->getContentSize().width * stick->getScale();
+    harness.step(12);  // it has arrived and the blast runs
+    ASSERT_EQ(stick->getParent(), game);
+    const float blast = stick->getContentSize().width * stick->getScale();
+    EXPECT_GE(blast, 150) << "flying " << flying;
+    EXPECT_GT(blast, 3 * flying);
 }
 
 TEST_F(PowerUpTest, ASecondStickInFlightIsSpentAndOnlyExplodes) {

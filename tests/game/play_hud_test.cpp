@@ -60,9 +60,40 @@ TEST_F(HudTest, StockCountersReadXAndTheStockAndFollowAChangeAtOnce) {
     EXPECT_EQ(game->timeItemCountLabel->getString(), "x4");
     // Counters hang under their buttons.
     EXPECT_EQ(game->dynamiteCountLabel->getAnchorPoint(), eng::Vec2(0.5f, 0));
-    EXPECT_EQ(game->dynamiteCountLabel->getPositionY(), -43);
-    EXPECT_EQ(game->timeItemCountLabel->getPositionY(), -30);
-    EXPECT_EQ(game->lampCountLabel->getPositionY(), -32);
+}
+
+// The three counters read alike: their feet at one height, across the lower
+// edge of their cells, each with the dark rim that keeps light text readable.
+TEST_F(HudTest, TheStockCountersSitAtOneHeightAcrossTheirCellsLowerEdge) {
+    GameScene* game = start(5, FixtureLevel{});
+    const struct {
+        eng::Label* counter;
+        eng::Sprite* cell;
+    } rows[] = {{game->dynamiteCountLabel, game->dynamiteCell},
+                {game->timeItemCountLabel, game->timeItemCell},
+                {game->lampCountLabel, game->lampCell}};
+    const float foot = rows[0].counter->convertToWorldSpace(eng::Vec2(0, 0)).y;
+    for (const auto& row : rows) {
+        const float y = row.counter->convertToWorldSpace(eng::Vec2(0, 0)).y;
+        const float top = row.counter->convertToWorldSpace(eng::Vec2(0, row.counter->getContentSize().height)).y;
+        const float cellBottom = row.cell->getPositionY() - row.cell->getContentSize().height / 2;
+        EXPECT_NEAR(y, foot, 0.01f);
+        EXPECT_LT(y, cellBottom);
+        EXPECT_GT(top, cellBottom);
+        EXPECT_GT(row.counter->getOutlineSize(), 0);
+    }
+}
+
+TEST_F(HudTest, TheItemTargetCountersHaveTheDarkRim) {
+    FixtureLevel level;
+    level.mode = 1;
+    level.items[0] = 3;
+    level.items[3] = 1;
+    GameScene* game = start(5, level);
+    for (eng::Label* label : {game->targetItemLabel1, game->targetItemLabel4}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_GT(label->getOutlineSize(), 0) << label->getString();
+    }
 }
 
 TEST_F(HudTest, OnlyActivePassiveItemsAreDrawnAtFullOpacity) {

@@ -3,6 +3,7 @@
 // be won by a greedy player within 70% of its time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -12,6 +13,7 @@
 #include "engine/assets/FileUtils.h"
 #include "game/GameScene.h"
 #include "level/BaseObject.h"
+#include "tests/resources/levels_reach.h"
 #include "tests/resources/levels_solver.h"
 #include "tests/support/Harness.h"
 
@@ -184,6 +186,22 @@ TEST_F(ShippedLevels, EachLevelIsWinnableByAGreedyPlayerInSeventyPercentOfItsTim
     }
 }
 
+TEST_F(ShippedLevels, TheDiamondsEveryItemTargetAsksForAreWithinFairReachOnAClearLine) {
+    for (const Level& level : levels_) {
+        SCOPED_TRACE("level " + std::to_string(level.number));
+        EXPECT_TRUE(levels::reachProblems(level.objects, level.itemTargets()).empty())
+            << ::testing::PrintToString(levels::reachProblems(level.objects, level.itemTargets()));
+    }
+}
+
+TEST_F(ShippedLevels, NoExplosiveShieldsTheCentreOfTheSwing) {
+    for (const Level& level : levels_) {
+        SCOPED_TRACE("level " + std::to_string(level.number));
+        EXPECT_TRUE(levels::shieldProblems(level.objects).empty())
+            << ::testing::PrintToString(levels::shieldProblems(level.objects));
+    }
+}
+
 TEST_F(ShippedLevels, EveryMechanicIsMetWithinTheFirstTwentyFourLevels) {
     std::set<int> types;
     bool hidden = false, itemMode = false;
@@ -261,6 +279,68 @@ TEST(GreedyPlayer, WinsOnlyWhatTheClawCanReach) {
         const auto result = levels::playGreedy(c.objects, c.target, c.items, 60);
         EXPECT_EQ(result.seconds.has_value(), c.wins) << c.name;
     }
+}
+
+// The fair-reach rule on small fields. Straight below the winch is (576, y).
+struct ReachCase {
+    const char* name;
+    std::vector<FieldObject> objects;
+    std::map<int, int> items;
+    bool fair;
+};
+
+TEST(FairReach, AnItemDiamondCountsOnlyNearOnAClearLineAndInTheSwingsMiddle) {
+    const float x = levels::kPivot.x, top = levels::kPivot.y;
+    auto at = [&](double degrees, double distance) {
+        const double a = degrees * M_PI / 180;
+        return eng::Vec2{static_cast<float>(x - distance * std::sin(a)), static_cast<float>(top - distance * std::cos(a))};
+    };
+    const std::vector<ReachCase> cases = {
+        {"straight below, 300 away", {{Diamond1, at(0, 300), false}}, {{1, 1}}, true},
+        {"390 away at 55 degrees", {{Diamond1, at(55, 390), false}}, {{1, 1}}, true},
+        {"too far: 420 away", {{Diamond1, at(0, 420), false}}, {{1, 1}}, false},
+        {"out at the turning point: 70 degrees", {{Diamond1, at(70, 300), false}}, {{1, 1}}, false},
+        {"behind a rock", {{RockLarge, at(-20, 150), false}, {Diamond2, at(-20, 300), false}}, {{2, 1}}, false},
+        {"a rock beside the line passes", {{RockLarge, at(-40, 150), false}, {Diamond2, at(-20, 300), false}},
+         {{2, 1}}, true},
+        {"a rock beyond it does not count", {{RockLarge, at(-20, 380), false}, {Diamond2, at(-20, 300), false}},
+         {{2, 1}}, true},
+        {"a hidden rock does not block", {{RockLarge, at(10, 150), true}, {Diamond3, at(10, 300), false}},
+         {{3, 1}}, true},
+        {"a hidden diamond does not count", {{Diamond3, at(10, 300), true}}, {{3, 1}}, false},
+        {"a walker passing the line does not block",
+         {{Mouse, at(10, 150), false}, {Diamond3, at(10, 300), false}}, {{3, 1}}, true},
+        {"the far one blocked, a spare of its kind clear",
+         {{Diamond4, at(-70, 300), false}, {Diamond4, at(30, 250), false}}, {{4, 1}}, true},
+        {"two asked for, one of them fair",
+         {{Diamond4, at(-70, 300), false}, {Diamond4, at(30, 250), false}}, {{4, 2}}, false},
+        {"a diamond of another kind does not stand in", {{Diamond1, at(0, 300), false}}, {{2, 1}}, false},
+        {"a walker whose walk comes into reach", {{MouseDiamond1, {150, 250}, false}}, {{1, 1}}, true},
+        {"a walker that stays out at the side", {{MouseDiamond1, {60, 430 - 30}, false}}, {{1, 1}}, false},
+    };
+    for (const ReachCase& c : cases)
+        EXPECT_EQ(levels::reachProblems(c.objects, c.items).empty(), c.fair) << c.name;
+}
+
+TEST(FairReach, AnExplosiveMayNotShieldTheCentreOfTheSwingNearTheWinch) {
+    const float x = levels::kPivot.x, top = levels::kPivot.y;
+    struct ShieldCase {
+        const char* name;
+        FieldObject object;
+        bool shields;
+    };
+    const std::vector<ShieldCase> cases = {
+        {"a barrel under the winch", {Tnt, {x, top - 150}, false}, true},
+        {"a barrel off to the side", {Tnt, {x - 250, top - 150}, false}, false},
+        {"a barrel just covering the centre's edge", {Tnt, {x + 90, top - 200}, false}, true},
+        {"a barrel deep down", {Tnt, {x, top - 320}, false}, false},
+        {"a moldy lump under the winch", {Moldy, {x + 20, top - 200}, false}, true},
+        {"a hidden barrel", {Tnt, {x, top - 150}, true}, false},
+        {"a mouse with a bomb walks on", {MouseBomb, {x, top - 150}, false}, false},
+        {"gold under the winch", {GoldLarge, {x, top - 150}, false}, false},
+    };
+    for (const ShieldCase& c : cases)
+        EXPECT_EQ(levels::shieldProblems({c.object}).empty(), !c.shields) << c.name;
 }
 
 TEST(GreedyPlayer, TimesAShotByTheClawsSpeeds) {

@@ -4,7 +4,7 @@ shifted position (with its sprite frame when the sheets exist, else a circle
 of its hit radius), hidden objects dashed and marked '?', the walk of every
 creature, the swing limits and the surface line.
 
-Usage: draw_levels.py [--out DIR] [--only N ...]
+Usage: draw_levels.py [--out DIR] [--only N ...] [--levels DIR]
 Writes DIR/level_N.svg and, with rsvg-convert, DIR/level_N.png.
 """
 import argparse
@@ -56,8 +56,11 @@ def load_frames():
     return frames
 
 
+LEVELS = RES / "levels"
+
+
 def read_level(n):
-    data = plistlib.loads((RES / "levels" / f"level_{n}.plist").read_bytes())
+    data = plistlib.loads((LEVELS / f"level_{n}.plist").read_bytes())
     objs = []
     for i in range(len(data["objects"])):
         o = data["objects"][f"object_{i}"]
@@ -152,7 +155,11 @@ def main(argv):
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=str(ROOT / "out" / "levels"))
     ap.add_argument("--only", type=int, nargs="*")
+    ap.add_argument("--levels", help="folder of level_N.plist to draw (default: the shipped ones)")
     args = ap.parse_args(argv)
+    if args.levels:
+        global LEVELS
+        LEVELS = Path(args.levels)
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     frames = load_frames()

@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
 """Builds resources/levels/level_N.plist from design.txt.
 
-Usage: make_levels.py [--out DIR] [--table]
+Usage: make_levels.py [--out DIR] [--only N ...]
 Every level is laid out with a seed derived from its number; when a layout
 fails the checks (room, reach, value, the greedy player within 70% of the
 time) the next seed is tried, so the same design always gives the same files.
+The diamonds the item targets ask for are placed first, within the fair reach
+of reach.py, and nothing later may stand on the line to them, lie beside them
+as a barrel or walk past them with a bomb; no barrel may shield the centre of
+the swing. Of the first few layouts that fit, the richest for the greedy
+player is kept, whatever the money target.
 """
 import argparse
 import math
@@ -14,6 +19,7 @@ from pathlib import Path
 
 from catalogue import (BY_NAME, CREATURE, EXPLOSIVE, ITEM_KIND, LUCKY, PIVOT, SURFACE, TYPES,
                        WIDTH, angle_to, shift, unshift)
+from reach import ANGLE, REACH, clear_line, reach_problems, shield_problems, shields_centre
 from solver import greedy, reachable
 
 HERE = Path(__file__).resolve().parent
@@ -61,13 +67,16 @@ def parse_design(path):
             continue
         head, _, hidden = line.partition("|")
         fields = head.split()
-        level, time, target, items = int(fields[0]), int(fields[1]), int(fields[2]), fields[3]
+        level, time, items = int(fields[0]), int(fields[1]), fields[3]
+        stars = [int(v) for v in fields[2].split("/")]
+        if len(stars) not in (1, 3) or (len(stars) == 3 and not stars[0] < stars[1] < stars[2]):
+            raise ValueError(f"level {level}: targets {fields[2]!r} are not T1 or rising T1/T2/T3")
         item_map = {}
         if items != "-":
             for part in items.split(","):
                 k, n = part.split(":")
                 item_map[int(k)] = int(n)
-        levels[level] = dict(time=time, target=target, items=item_map,
+        levels[level] = dict(time=time, target=stars[0], stars=stars, items=item_map,
                              visible=parse_mix(" ".join(fields[4:])), hidden=parse_mix(hidden))
     missing = set(range(1, 49)) - set(levels)
     if missing:
@@ -93,33 +102,78 @@ def fits(level, type_id, x, y):
     return abs(angle_to(x, y)) <= MAX_ANGLE
 
 
+def mark_reserved(design):
+    """[(type, hidden, reserved)]: reserved are the lying diamonds that answer the
+    item targets, the first ones of each asked kind, as many as it asks for
+    (walkers carrying the kind make up for a shortfall)."""
+    need = dict(design["items"])
+    wanted = []
+    for t in design["visible"]:
+        kind = ITEM_KIND.get(t)
+        reserved = t not in CREATURE and need.get(kind, 0) > 0
+        if reserved:
+            need[kind] -= 1
+        wanted.append((t, False, reserved))
+    return wanted + [(t, True, False) for t in design["hidden"]]
+
+
+BLAST_ROOM = 150     # a blast destroys what lies within 140 units of it
+LONGEST_WALK = 499   # the game draws a walk of 250 to 499 units
+
+
+def blast_path(type_id, x, y):
+    """Where an explosive can go off: where it lies, or anywhere along the
+    longest walk of a walker with a bomb (right from the left half, left from
+    the right). Returns the two ends of that stretch."""
+    if type_id not in CREATURE:
+        return (x, y), (x, y)
+    return (x, y), (x + (LONGEST_WALK if x < WIDTH / 2 else -LONGEST_WALK), y)
+
+
+def within_blast(x, y, path):
+    """Whether (x, y) lies within BLAST_ROOM of the stretch path."""
+    (ax, ay), (bx, by) = path
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+    u = 0.0 if length2 == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length2))
+    return math.hypot(x - (ax + u * dx), y - (ay + u * dy)) < BLAST_ROOM
+
+
+def in_fair_reach(x, y):
+    """Inside the reach the item rule asks for, with a little room to spare."""
+    return math.hypot(x - PIVOT[0], y - PIVOT[1]) <= REACH - 10 and abs(angle_to(x, y)) <= ANGLE - 3
+
+
 def place(level, design, rng):
     """Returns [(type, x, y, hidden)] on screen, or None when it does not fit."""
-    wanted = [(t, False) for t in design["visible"]] + [(t, True) for t in design["hidden"]]
-    # Treasure before what guards it, big before small so everything finds
-    # room. Walkers are listed last in the file, so where a mouse passes in
-    # front of a nugget the claw takes the nugget, as a player expects.
-    def order(th):
-        t = th[0]
-        moving = t in CREATURE or t in (15, 28)
+    wanted = mark_reserved(design)
+    # Walkers first, so each gets a free starting spot in its own row (they are
+    # written after everything else: where a mouse passes in front of a nugget
+    # the claw takes the nugget, as a player expects). Then the diamonds the
+    # item targets ask for, within fair reach, so that nothing placed later
+    # stands on the line to them; then treasure before what guards it, big
+    # before small so everything finds room.
+    def order(w):
+        t, _, reserved = w
+        moving = t in CREATURE
         guard = TYPES[t][4] in ("rock", "junk") or t in EXPLOSIVE
-        return (not moving, guard, -TYPES[t][1])
-    # Walkers are placed first so each gets a free starting spot in its own
-    # row; they are written after everything else.
+        return (not moving, not reserved, guard, -TYPES[t][1])
     wanted.sort(key=order)
     placed = []
     lanes = []
-    for type_id, hidden in wanted:
+    reserved_at = []
+    for type_id, hidden, reserved in wanted:
         r = TYPES[type_id][1]
         lo, hi = band_for(type_id)
-        moving = type_id in CREATURE or type_id in (15, 28)
+        moving = type_id in CREATURE
         # Rocks and junk like to sit on the way to a prize (between it and the
         # winch), so the easy money is crowded; from the second level on.
         guard = level >= 2 and (TYPES[type_id][4] in ("rock", "junk")) and rng.random() < 0.55
-        prizes = [(px, py, TYPES[pt][1]) for pt, px, py, ph in placed
-                  if not ph and TYPES[pt][4] in ("gold", "diamond") and TYPES[pt][3] >= 100]
+        prizes = [(px, py, TYPES[pt][1]) for i, (pt, px, py, ph) in enumerate(placed)
+                  if not ph and i not in reserved_at and TYPES[pt][4] in ("gold", "diamond")
+                  and TYPES[pt][3] >= 100]
         for tries in range(2000):
-            if tries == 1000:
+            if tries == 1000 and not reserved:
                 lo, hi = 0, SURFACE  # the band is full: anywhere in the field
             x = rng.uniform(r + 8, WIDTH - r - 8)
             y = rng.uniform(max(lo, r + 4), min(hi, SURFACE - r - 4))
@@ -136,20 +190,43 @@ def place(level, design, rng):
                 x = rng.uniform(r + 20, 420) if rng.random() < 0.5 else rng.uniform(716, WIDTH - r - 20)
             if not fits(level, type_id, x, y):
                 continue
+            if reserved and not in_fair_reach(x, y):
+                continue
+            if not hidden and shields_centre(type_id, x, y):
+                continue
             if moving and any(abs(y - ly) < 0.6 * (r + lr) for ly, lr in lanes):
                 continue
             if (not moving or tries < 1800) and any(
                     (x - px) ** 2 + (y - py) ** 2 < (r + TYPES[pt][1] + GAP) ** 2
                     for pt, px, py, _ in placed):
                 continue
+            # A diamond the targets ask for is not left to a stray blast:
+            # no barrel beside it, no bomb walking past it.
+            if reserved and any(within_blast(x, y, blast_path(pt, px, py))
+                                for pt, px, py, _ in placed if pt in EXPLOSIVE):
+                continue
+            if type_id in EXPLOSIVE and any(within_blast(placed[i][1], placed[i][2], blast_path(type_id, x, y))
+                                            for i in reserved_at):
+                continue
+            trial = placed + [(type_id, x, y, hidden)]
+            if reserved and not clear_line(trial, x, y, len(placed)):
+                continue
+            if not moving and not hidden and any(
+                    not clear_line(trial, placed[i][1], placed[i][2], i) for i in reserved_at):
+                continue
+            if reserved:
+                reserved_at.append(len(placed))
             placed.append((type_id, x, y, hidden))
             if moving:
                 lanes.append((y, r))
             break
         else:
             return None
-    movers = [o for o in placed if o[0] in CREATURE or o[0] in (15, 28)]
-    return [o for o in placed if o not in movers] + movers
+    movers = [o for o in placed if o[0] in CREATURE]
+    objs = [o for o in placed if o not in movers] + movers
+    if reach_problems(objs, design["items"]) or shield_problems(objs):
+        return None  # a walker meant to make up an item target walks out of reach
+    return objs
 
 
 def visible_value(objs):
@@ -160,12 +237,15 @@ def round5(x):
     return int(round(x / 5.0) * 5)
 
 
-def build(level, design, attempts=24, most=120):
-    """Lays the level out with the best of a few seeds; the money target is the
-    designed one, lowered (in steps of 50) only as far as the greedy player
-    needs to reach it within 70% of the time."""
+def build(level, design, layouts=8, most=120):
+    """Lays the level out with the richest of the first few seeds that fit (the
+    most money the greedy player holds within 70% of the time), so the layout
+    does not depend on the money target and a target can be tuned alone; the
+    target is the designed one, lowered (in steps of 50) only as far as the
+    greedy player needs to reach it in that time."""
     budget = design["time"] * 0.7
     best = None
+    fitted = 0
     for attempt in range(most):
         rng = random.Random(level * 1009 + attempt)
         objs = place(level, design, rng)
@@ -174,13 +254,21 @@ def build(level, design, attempts=24, most=120):
         money = reachable(objs, design["items"], budget)
         if not best or money > best[0]:
             best = (money, attempt, objs)
-        if money >= design["target"] * 1.1 or (attempt >= attempts and best[0] >= design["target"]):
+        fitted += 1
+        if fitted == layouts:
             break
     if best is None:
         raise ValueError(f"level {level}: the objects do not fit")
     money, attempt, objs = best
     t1 = min(design["target"], int(money * 0.95) // 50 * 50)
-    t2, t3 = round5(t1 * STAR2), round5(t1 * STAR3)
+    if len(design["stars"]) == 3:
+        # Stars tuned by the human-like player; scaled down with t1 if the
+        # greedy player cannot reach the designed one.
+        scale = t1 / design["target"]
+        t2, t3 = (round5(v * scale) for v in design["stars"][1:])
+        t2, t3 = max(t2, t1 + 5), max(t3, t2 + 5, t1 + 10)
+    else:
+        t2, t3 = round5(t1 * STAR2), round5(t1 * STAR3)
     if t1 <= 0 or visible_value(objs) < 1.3 * t3:
         raise ValueError(f"level {level}: value {visible_value(objs)} too low for {t1}")
     secs, _ = greedy(objs, t1, design["items"], budget)

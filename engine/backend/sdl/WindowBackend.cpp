@@ -85,15 +85,19 @@ public:
         const bool place = o.hasPosition && onSomeDisplay(o.x, o.y, o.width, o.height);
         const int x = place ? o.x : int(SDL_WINDOWPOS_CENTERED);
         const int y = place ? o.y : int(SDL_WINDOWPOS_CENTERED);
+        // Made fullscreen from the start: switching a window that is not yet
+        // mapped races with the window manager placing it.
         window_ = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                       (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         if (!window_) {
             log("Window: cannot open a window (%s)", SDL_GetError());
             return false;
         }
         windowed_ = {x, y, o.width, o.height, false};
+        keepSize_ = o.keepSize;
         if (!o.iconPath.empty()) setIcon(o.iconPath);
-        if (o.fullscreen) setFullscreen(true);
+        fullscreen_ = o.fullscreen;
         Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) {
@@ -119,6 +123,12 @@ public:
     }
 
     void setFrameSize(int width, int height) override {
+        // The player's own size (remembered or asked for) wins over the
+        // application's default.
+        if (keepSize_) {
+            log("Window: keeping the size %dx%d (asked for %dx%d)", windowed_.width, windowed_.height, width, height);
+            return;
+        }
         if (window_) SDL_SetWindowSize(window_, width, height);
     }
 
@@ -317,10 +327,17 @@ private:
         Director::getInstance()->getEventDispatcher()->dispatchTouchCancelled(kMouseTouchId);
     }
 
+    // The place is the frame's corner, as a window manager places a new window
+    // by its frame: the window then opens where it was, not a title bar lower.
     WindowPlacement current() const {
         WindowPlacement p;
         SDL_GetWindowPosition(window_, &p.x, &p.y);
         SDL_GetWindowSize(window_, &p.width, &p.height);
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) {
+            p.x -= left;
+            p.y -= top;
+        }
         return p;
     }
 
@@ -403,6 +420,7 @@ private:
 
     bool videoStarted_ = false;
     bool padsStarted_ = false;
+    bool keepSize_ = false;
     std::unordered_map<SDL_JoystickID, Pad> pads_;
     WindowPlacement windowed_;
     SDL_Window* window_ = nullptr;

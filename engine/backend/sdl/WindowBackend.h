@@ -15,6 +15,7 @@ struct WindowOptions {
     int x = 0;
     int y = 0;
     bool fullscreen = false;   // borderless, the size of the desktop
+    bool keepSize = false;     // later setFrameSize calls are ignored
     std::string iconPath;      // a PNG for the title bar and task switcher; empty: none
 };
 

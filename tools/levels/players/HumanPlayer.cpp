@@ -59,6 +59,13 @@ double angleTo(eng::Vec2 pivot, eng::Vec2 p) {
     return std::atan2(-(p.x - pivot.x), pivot.y - p.y) * 180 / M_PI;
 }
 
+// The item bar as the player reads it. The verdict itself is the game's; this
+// only dates when the targets were met and tells a short item bar from short money.
+bool itemsCollected(const GameScene& s) {
+    return s.itemCount1 >= s.targetItem1 && s.itemCount2 >= s.targetItem2 && s.itemCount3 >= s.targetItem3 &&
+           s.itemCount4 >= s.targetItem4;
+}
+
 long mix(long level, long run) { return level * 1'000'003L + run * 7'919L + 12'345L; }
 
 struct Seen {
@@ -119,9 +126,7 @@ RunResult HumanPlayer::play(int level, int run) {
         for (const auto& o : scene->objects)
             if (BaseObject::isCreature(o->objectType)) seenNow_.push_back({o.get(), o->getPosition()});
         const double played = startTime - scene->timeLeft;
-        if (result.targetSeconds < 0 && scene->money >= scene->targetScore1 &&
-            scene->itemCount1 >= scene->targetItem1 && scene->itemCount2 >= scene->targetItem2 &&
-            scene->itemCount3 >= scene->targetItem3 && scene->itemCount4 >= scene->targetItem4)
+        if (result.targetSeconds < 0 && scene->money >= scene->targetScore1 && itemsCollected(*scene))
             result.targetSeconds = played;
 
         // What the shot brought: the claw turns back in the step it touches
@@ -182,6 +187,7 @@ RunResult HumanPlayer::play(int level, int run) {
                      scene->money, scene->targetScore1, result.targetSeconds,
                      scene->levelFinished ? store->getIntegerForKey(levelStarKey(level).c_str(), 0) : -1);
     result.money = scene->money;
+    result.itemsMet = itemsCollected(*scene);
     if (scene->levelFinished) result.stars = store->getIntegerForKey(levelStarKey(level).c_str(), 0);
     return result;
 }

@@ -41,6 +41,7 @@ struct RunResult {
     double targetSeconds = -1;  // of play when the one-star targets were met; -1 never
     double playedSeconds = 0;   // of play when the level ended
     int money = 0;
+    bool itemsMet = false;      // the item bar full at the end (always, outside item mode)
     int shots = 0;
     int wrongCatches = 0;  // hooked something other than what it aimed at
     int misses = 0;        // the claw came back empty (nothing touched)

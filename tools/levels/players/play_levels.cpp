@@ -30,6 +30,7 @@ namespace {
 
 struct Options {
     int runs = 100;
+    int firstRun = 0;  // runs firstRun .. firstRun + runs - 1: tune on other seeds than you report
     int firstLevel = 1, lastLevel = 48;
     int jobs = 0;
     bool csv = false;
@@ -54,6 +55,8 @@ void usage(FILE* to) {
                  "  --jobs J      worker processes (default: half the processors, at most 12)\n"
                  "  --csv         one line per level and skill instead of the table\n"
                  "  --level-files DIR   play the level_N.plist files in DIR instead of the shipped ones\n"
+                 "  --first-run R plays runs R to R + N - 1 (default 0), e.g. to tune on other seeds\n"
+                 "  --each-run FILE     also write one line per run to FILE (CSV)\n"
                  "  --trace L:R   play run R of level L with the first player, printing every look and shot\n"
                  "  --real-pictures     decode the real backdrops (slower; the play is the same)\n");
 }
@@ -104,6 +107,8 @@ bool parseArgs(int argc, char** argv, Options& o) {
         };
         if (arg == "--runs") {
             if (!needs(value && parseInt(value, o.runs) && o.runs > 0)) return false;
+        } else if (arg == "--first-run") {
+            if (!needs(value && parseInt(value, o.firstRun))) return false;
         } else if (arg == "--jobs") {
             if (!needs(value && parseInt(value, o.jobs) && o.jobs > 0 && o.jobs <= 64)) return false;
         } else if (arg == "--levels") {
@@ -116,6 +121,7 @@ bool parseArgs(int argc, char** argv, Options& o) {
             if (!needs(value && std::sscanf(value, "%d:%d", &o.traceLevel, &o.traceRun) == 2)) return false;
         } else if (arg == "--each-run") {
             if (!needs(value && (o.eachRun = std::fopen(value, "w")))) return false;
+            std::fprintf(o.eachRun, "skill,level,run,stars,money,items_met,shots,wrong,misses,target_s\n");
         } else if (arg == "--level-files") {
             if (!needs(value && std::filesystem::is_directory(value))) return false;
             o.levelFiles = std::filesystem::absolute(value).string();
@@ -332,7 +338,7 @@ int main(int argc, char** argv) {
     }
     std::vector<Job> jobs;
     // Levels interleaved, so every worker gets a share of the long ones.
-    for (int run = 0; run < o.runs; ++run)
+    for (int run = o.firstRun; run < o.firstRun + o.runs; ++run)
         for (int level = o.firstLevel; level <= o.lastLevel; ++level)
             for (int k = 0; k < static_cast<int>(o.skills.size()); ++k) jobs.push_back({k, level, run});
     o.jobs = std::min<int>(o.jobs, static_cast<int>(jobs.size()));
@@ -398,9 +404,11 @@ int main(int argc, char** argv) {
                 if (r.result.stars >= 1 && r.result.targetSeconds >= 0) c.targetSeconds.push_back(r.result.targetSeconds);
                 ++done;
                 if (o.eachRun)
-                    std::fprintf(o.eachRun, "%d,%d,%d,%d,%d,%d,%d,%.2f\n", r.skill, r.result.level, r.result.run,
-                                 r.result.stars, r.result.money, r.result.shots, r.result.wrongCatches,
-                                 r.result.targetSeconds);
+                    std::fprintf(o.eachRun, "%g:%g,%d,%d,%d,%d,%d,%d,%d,%d,%.2f\n",
+                                 o.skills[static_cast<size_t>(r.skill)].reactionMs,
+                                 o.skills[static_cast<size_t>(r.skill)].spreadMs, r.result.level, r.result.run,
+                                 r.result.stars, r.result.money, r.result.itemsMet, r.result.shots,
+                                 r.result.wrongCatches, r.result.misses, r.result.targetSeconds);
             }
         }
         if (progress) std::fprintf(stderr, "\rplayed %zu of %zu", done, jobs.size());
