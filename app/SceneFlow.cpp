@@ -9,15 +9,22 @@
 #include "menus/LevelScene.h"
 #include "menus/ShopScene.h"
 #include "menus/TitleScene.h"
+#include "promo/MoreAppContainer.h"
+#include "promo/PelomarAds.h"
 
 namespace {
 
-enum class Screen { kTitle, kFirstTitle, kLevelMap, kShop, kLevel };
+enum class Screen { kTitle, kFirstTitle, kLevelMap, kShop, kLevel, kMoreApps, kBelow };
+// The more-apps screen lies over the screen that opened it and goes back to it.
+enum class Change { kReplace, kPush, kPop };
+enum class Look { kFade, kFlip };
 
 struct Row {
     SceneFlow::Route route;
     Screen to;
     float fadeSeconds;  // 0: immediate
+    Change change = Change::kReplace;
+    Look look = Look::kFade;
 };
 
 using Route = SceneFlow::Route;
@@ -39,6 +46,9 @@ constexpr Row kRows[] = {
     {Route::kTransferToMap, Screen::kLevelMap, 0},
     {Route::kTransferToShop, Screen::kShop, 0},
     {Route::kTransferToLevel, Screen::kLevel, kTransferFadeSeconds},
+    {Route::kTitleToMoreApps, Screen::kMoreApps, 0, Change::kPush},
+    {Route::kQuitAdToMoreApps, Screen::kMoreApps, PelomarAds::kMoreFlipSeconds, Change::kPush, Look::kFlip},
+    {Route::kMoreAppsBack, Screen::kBelow, 0, Change::kPop},
 };
 
 eng::Scene* sceneFor(Screen screen, int level) {
@@ -48,6 +58,8 @@ eng::Scene* sceneFor(Screen screen, int level) {
         case Screen::kLevelMap: return LevelScene::scene();
         case Screen::kShop: return ShopScene::scene(level);
         case Screen::kLevel: return GameScene::scene(level);
+        case Screen::kMoreApps: return MoreAppContainer::createScene();
+        case Screen::kBelow: break;
     }
     return nullptr;
 }
@@ -57,9 +69,17 @@ eng::Scene* sceneFor(Screen screen, int level) {
 void SceneFlow::go(Route route, int level) {
     for (const Row& row : kRows) {
         if (row.route != route) continue;
+        eng::Director* director = eng::Director::getInstance();
+        if (row.change == Change::kPop) {
+            director->popScene();
+            return;
+        }
         eng::Scene* next = sceneFor(row.to, level);
-        if (row.fadeSeconds > 0) next = eng::TransitionFade::create(row.fadeSeconds, next);
-        eng::Director::getInstance()->replaceScene(next);
+        if (row.fadeSeconds > 0)
+            next = row.look == Look::kFlip ? static_cast<eng::Scene*>(eng::TransitionFlipX::create(row.fadeSeconds, next))
+                                           : eng::TransitionFade::create(row.fadeSeconds, next);
+        if (row.change == Change::kPush) director->pushScene(next);
+        else director->replaceScene(next);
         return;
     }
     eng::log("SceneFlow: route %d has no row; the scene stays", static_cast<int>(route));

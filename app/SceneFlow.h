@@ -22,9 +22,13 @@ public:
         kTransferToMap,
         kTransferToShop,
         kTransferToLevel,    // ... except level play, faded in over 0.4 s
+        kTitleToMoreApps,    // the more-games button: pushed over the title, immediate
+        kQuitAdToMoreApps,   // the quit advertisement's More: pushed behind a 0.5 s flip
+        kMoreAppsBack,       // the more-apps screen pops itself: immediate
     };
 
-    // Replaces the running scene along the route; level is the level number of
-    // the shop or level play it leads to (ignored by the others).
+    // Replaces the running scene along the route (the more-apps routes push
+    // and pop instead); level is the level number of the shop or level play
+    // it leads to (ignored by the others).
     static void go(Route route, int level = 0);
 };

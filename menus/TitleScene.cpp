@@ -19,7 +19,6 @@
 #include "engine/ui/Menu.h"
 #include "menus/MenuSupport.h"
 #include "platform/AdvertisementWrapper.h"
-#include "promo/MoreAppContainer.h"
 #include "promo/PelomarAds.h"
 #include "widgets/ButtonFocus.h"
 #include "widgets/CustomMenuItemSprite.h"
@@ -227,7 +226,7 @@ void TitleScene::menuMusicCallback(eng::Ref*) {
 
 void TitleScene::menuMoreCallback(eng::Ref*) {
     menus::playEffect(menus::kClickSound);
-    eng::Director::getInstance()->pushScene(MoreAppContainer::createScene());
+    SceneFlow::go(SceneFlow::Route::kTitleToMoreApps);
 }
 
 void TitleScene::menuAboutCallback(eng::Ref*) {

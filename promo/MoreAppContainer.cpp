@@ -5,6 +5,7 @@
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -301,5 +302,5 @@ void MoreAppContainer::leave() {
     // The screen below comes back, and with it its tag: what this screen
     // still has on its way is then dropped instead of reaching freed cells.
     GlobalConfig::getInstance()->sceneTag = sceneTagBelow;
-    eng::Director::getInstance()->popScene();
+    SceneFlow::go(SceneFlow::Route::kMoreAppsBack);
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/GlobalConfig.h"
+#include "app/SceneFlow.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -10,13 +11,11 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/Transition.h"
 #include "engine/storage/UserDefault.h"
 #include "engine/ui/Menu.h"
 #include "engine/ui/MenuItem.h"
 #include "platform/AdvertisementWrapper.h"
 #include "promo/AsyncImageLoader.h"
-#include "promo/MoreAppContainer.h"
 #include "promo/PromoReply.h"
 #include "promo/PromoRequest.h"
 #include "widgets/ButtonFocus.h"
@@ -316,8 +315,7 @@ void PelomarAds::quitAdCancelCallback(eng::Ref*) { quitAd->setVisible(false); }
 
 void PelomarAds::quitAdMoreCallback(eng::Ref*) {
     quitAd->setVisible(false);
-    eng::Director::getInstance()->pushScene(
-        eng::TransitionFlipX::create(kMoreFlipSeconds, MoreAppContainer::createScene()));
+    SceneFlow::go(SceneFlow::Route::kQuitAdToMoreApps);
 }
 
 void PelomarAds::quit() {

@@ -119,20 +119,51 @@ std::string shortened(std::string_view text, size_t maxBytes) {
     return std::string(text.substr(0, cut)) + "...";
 }
 
+namespace {
+
+// Length of the well-formed UTF-8 sequence starting at text[i], or 0.
+size_t utf8Length(std::string_view text, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = 0;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) n = 3;
+    else if (c >= 0xF0 && c <= 0xF4) n = 4;
+    else return 0;
+    if (i + n > text.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+}  // namespace
+
 std::string forLog(std::string_view text, size_t maxBytes) {
     std::string out;
     const size_t shown = text.size() < maxBytes ? text.size() : maxBytes;
     out.reserve(shown + 32);
-    for (size_t i = 0; i < shown; ++i) {
+    auto escape = [&out](unsigned char c) {
+        char escaped[8];
+        std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+        out += escaped;
+    };
+    for (size_t i = 0; i < shown;) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c == '\n') {
             out += "\\n";
+            ++i;
         } else if (c < 0x20 || c == 0x7f) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
-            out += escaped;
-        } else {
+            escape(c);
+            ++i;
+        } else if (c < 0x80) {
             out += static_cast<char>(c);
+            ++i;
+        } else if (const size_t n = utf8Length(text, i); n > 0 && i + n <= shown) {
+            out.append(text.substr(i, n));
+            i += n;
+        } else {
+            // A stray byte of 0x80 to 0x9F is a control code to some terminals.
+            escape(c);
+            ++i;
         }
     }
     if (shown < text.size()) out += " ... (" + std::to_string(text.size()) + " bytes)";

@@ -164,7 +164,13 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{"ExactlyTheTarget", 100, {0, 0, 0, 0}, {0, 0, 0, 0}, true},
                       OutcomeCase{"OneItemShort", 5000, {0, 2, 0, 0}, {0, 1, 0, 0}, false},
                       OutcomeCase{"EveryItemTargetMet", 100, {1, 0, 3, 0}, {1, 5, 3, 0}, true},
-                      OutcomeCase{"ItemsMetButMoneyShort", 99, {1, 0, 0, 0}, {1, 0, 0, 0}, false}),
+                      OutcomeCase{"ItemsMetButMoneyShort", 99, {1, 0, 0, 0}, {1, 0, 0, 0}, false},
+                      // Every kind counts on its own: one short of any one target loses.
+                      OutcomeCase{"ItemOneShortOthersMet", 5000, {2, 1, 1, 1}, {1, 1, 1, 1}, false},
+                      OutcomeCase{"ItemTwoShortOthersMet", 5000, {1, 2, 1, 1}, {1, 1, 1, 1}, false},
+                      OutcomeCase{"ItemThreeShortOthersMet", 5000, {1, 1, 2, 1}, {1, 1, 1, 1}, false},
+                      OutcomeCase{"ItemFourShortOthersMet", 5000, {1, 1, 1, 2}, {1, 1, 1, 1}, false},
+                      OutcomeCase{"AllFourItemTargetsMet", 100, {2, 1, 3, 1}, {2, 1, 3, 1}, true}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(SummaryTest, ALostLevelKeepsBankStarsAndUnlocksButUsesUpTheOneLevelItems) {

@@ -109,6 +109,9 @@ TEST(PromoReply, TextsAreCutAtCharacterBoundaries) {
 
 TEST(PromoReply, LogTextCannotSteerTheTerminalOrFloodTheLog) {
     EXPECT_EQ(promo::forLog("{\"a\":1}\n\x1b[2J"), "{\"a\":1}\\n\\x1B[2J");
+    // Well-formed UTF-8 stays readable; stray high bytes (C1 controls to some
+    // terminals) and cut sequences are escaped.
+    EXPECT_EQ(promo::forLog("caf\xC3\xA9 \x9B" "2J \xC3"), "caf\xC3\xA9 \\x9B2J \\xC3");
     const std::string huge(10000, 'x');
     const std::string line = promo::forLog(huge, 100);
     EXPECT_EQ(line, std::string(100, 'x') + " ... (10000 bytes)");

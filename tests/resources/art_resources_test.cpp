@@ -181,6 +181,12 @@ TEST_F(ArtResources, SheetsHoldTheirFramesInsideTheirTexture) {
 // the screen's sheets are loaded through the engine, and every frame it uses
 // must be found.
 TEST_F(ArtResources, EachScreenFindsItsFramesInTheSheetsItLoads) {
+    // An empty or misread list of screens would pass the loop below unseen.
+    for (const char* screen : {"title", "map", "shop", "game"}) {
+        ASSERT_TRUE(catalog().screens.count(screen)) << "the catalogue lists no screen " << screen;
+        EXPECT_FALSE(catalog().screens.at(screen).frames.empty()) << screen;
+        EXPECT_FALSE(catalog().screens.at(screen).sheets.empty()) << screen;
+    }
     auto* cache = eng::SpriteFrameCache::getInstance();
     for (const auto& [name, screen] : catalog().screens) {
         SCOPED_TRACE(name);

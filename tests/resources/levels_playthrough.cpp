@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/SettingsKeys.h"
+#include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
 #include "level/BaseObject.h"
 #include "level/LevelFile.h"
@@ -38,6 +40,12 @@ std::map<int, int> openItems(const GameScene& s) {
     return need;
 }
 
+// The game's own verdict, as it stored it: a won level unlocks the next one
+// (level 48 unlocks a 49th).
+bool gameJudgedWon(int level) {
+    return eng::UserDefault::getInstance()->getBoolForKey(unlockedLevelKey(level + 1).c_str(), false);
+}
+
 Outcome playLevel(test::Harness& harness, int level, int playSeconds) {
     harness.run(GameScene::scene(level));
     harness.step();
@@ -60,10 +68,18 @@ Outcome playLevel(test::Harness& harness, int level, int playSeconds) {
         out.seconds = startTime - scene->timeLeft;
         out.money = scene->money;
         if (scene->money >= scene->targetScore1 && openItems(*scene).empty()) {
-            out.passed = true;
+            // The player would stop here; the clock is run out so that the
+            // game itself judges the level, as it does when time is up.
+            scene->timeLeft = 0;
+            for (int guard = 0; guard < 60 * 20 && !scene->levelFinished; ++guard) harness.step();
+            out.passed = scene->levelFinished && gameJudgedWon(level);
             return out;
         }
-        if (scene->levelFinished || out.seconds > playSeconds) return out;
+        if (scene->levelFinished) {
+            out.passed = gameJudgedWon(level);
+            return out;
+        }
+        if (out.seconds > playSeconds) return out;
         if (scene->clawState == 0 && !scene->clawLocked) {
             const int angle = static_cast<int>(std::lround(scene->clawPivot->getRotation()));
             if (!plan || planOnCreature) {

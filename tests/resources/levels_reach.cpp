@@ -43,10 +43,24 @@ bool clearLine(const std::vector<FieldObject>& objects, eng::Vec2 to, size_t ski
     return true;
 }
 
+bool safeFromBlasts(const std::vector<FieldObject>& objects, eng::Vec2 p) {
+    for (const FieldObject& o : objects) {
+        if (!BaseObject::isExplosive(o.type)) continue;
+        // Where it can go off: where it lies, or along a bomb walker's longest walk.
+        double endX = o.pos.x;
+        if (BaseObject::isCreature(o.type)) endX += o.pos.x < kFieldWidth / 2 ? kLongestWalk : -kLongestWalk;
+        const double nearestX = std::clamp(static_cast<double>(p.x), std::min<double>(o.pos.x, endX),
+                                           std::max<double>(o.pos.x, endX));
+        if (std::hypot(p.x - nearestX, p.y - o.pos.y) < kBlastRoom) return false;
+    }
+    return true;
+}
+
 bool fairlyReachable(const std::vector<FieldObject>& objects, size_t i) {
     const FieldObject& o = objects[i];
     if (o.hidden) return false;
-    if (!BaseObject::isCreature(o.type)) return inFairReach(o.pos) && clearLine(objects, o.pos, i);
+    if (!BaseObject::isCreature(o.type))
+        return inFairReach(o.pos) && clearLine(objects, o.pos, i) && safeFromBlasts(objects, o.pos);
     // A walker heads right from the left half, left from the right half.
     const double sign = o.pos.x < kFieldWidth / 2 ? 1 : -1;
     for (double d = 0; d <= kShortestWalk; d += kWalkSample) {

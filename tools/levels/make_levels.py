@@ -19,7 +19,8 @@ from pathlib import Path
 
 from catalogue import (BY_NAME, CREATURE, EXPLOSIVE, ITEM_KIND, LUCKY, PIVOT, SURFACE, TYPES,
                        WIDTH, angle_to, shift, unshift)
-from reach import ANGLE, REACH, clear_line, reach_problems, shield_problems, shields_centre
+from reach import (ANGLE, REACH, blast_stretch, clear_line, reach_problems, safe_from_blasts, shield_problems,
+                   shields_centre, within_blast)
 from solver import greedy, reachable
 
 HERE = Path(__file__).resolve().parent
@@ -117,28 +118,6 @@ def mark_reserved(design):
     return wanted + [(t, True, False) for t in design["hidden"]]
 
 
-BLAST_ROOM = 150     # a blast destroys what lies within 140 units of it
-LONGEST_WALK = 499   # the game draws a walk of 250 to 499 units
-
-
-def blast_path(type_id, x, y):
-    """Where an explosive can go off: where it lies, or anywhere along the
-    longest walk of a walker with a bomb (right from the left half, left from
-    the right). Returns the two ends of that stretch."""
-    if type_id not in CREATURE:
-        return (x, y), (x, y)
-    return (x, y), (x + (LONGEST_WALK if x < WIDTH / 2 else -LONGEST_WALK), y)
-
-
-def within_blast(x, y, path):
-    """Whether (x, y) lies within BLAST_ROOM of the stretch path."""
-    (ax, ay), (bx, by) = path
-    dx, dy = bx - ax, by - ay
-    length2 = dx * dx + dy * dy
-    u = 0.0 if length2 == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length2))
-    return math.hypot(x - (ax + u * dx), y - (ay + u * dy)) < BLAST_ROOM
-
-
 def in_fair_reach(x, y):
     """Inside the reach the item rule asks for, with a little room to spare."""
     return math.hypot(x - PIVOT[0], y - PIVOT[1]) <= REACH - 10 and abs(angle_to(x, y)) <= ANGLE - 3
@@ -202,10 +181,9 @@ def place(level, design, rng):
                 continue
             # A diamond the targets ask for is not left to a stray blast:
             # no barrel beside it, no bomb walking past it.
-            if reserved and any(within_blast(x, y, blast_path(pt, px, py))
-                                for pt, px, py, _ in placed if pt in EXPLOSIVE):
+            if reserved and not safe_from_blasts(placed, x, y):
                 continue
-            if type_id in EXPLOSIVE and any(within_blast(placed[i][1], placed[i][2], blast_path(type_id, x, y))
+            if type_id in EXPLOSIVE and any(within_blast(placed[i][1], placed[i][2], blast_stretch(type_id, x, y))
                                             for i in reserved_at):
                 continue
             trial = placed + [(type_id, x, y, hidden)]
@@ -223,7 +201,9 @@ def place(level, design, rng):
         else:
             return None
     movers = [o for o in placed if o[0] in CREATURE]
-    objs = [o for o in placed if o not in movers] + movers
+    # The file keeps a tenth of a unit: check what the game will read.
+    objs = [(t, round(x, 1), round(y, 1), h) for t, x, y, h in
+            [o for o in placed if o not in movers] + movers]
     if reach_problems(objs, design["items"]) or shield_problems(objs):
         return None  # a walker meant to make up an item target walks out of reach
     return objs

@@ -6,8 +6,10 @@ point far out, between rocks; a person cannot count on it. So every diamond an
 item target asks for, or a spare of its kind, lies within REACH units of the
 winch and ANGLE degrees of straight down, with a clear line to it; a walker
 carrying one counts when its walk (the shortest the game draws) passes such a
-point. And no explosive sits where it shields the centre of the swing, the
-lines a player shoots most, near the winch.
+point. Such a lying diamond keeps out of reach of every blast: no barrel
+beside it, no bomb walking past it, or a stray shot takes it. And no explosive
+sits where it shields the centre of the swing, the lines a player shoots most,
+near the winch.
 """
 import math
 
@@ -20,6 +22,8 @@ SHORTEST_WALK = 250  # the game draws a walk of 250 to 499 units
 WALK_STEP = 10       # units between the points of a walk that are tried
 CENTRE = 15          # degrees either side of straight down: the centre of the swing
 SHIELD_DEPTH = 300   # an explosive nearer than this to the winch shields what lies behind it
+BLAST_ROOM = 150     # a blast destroys what lies within 140 units of it
+LONGEST_WALK = 499   # and a walker with a bomb may be anywhere on a walk this long
 
 
 def hit_reach(type_id):
@@ -56,13 +60,37 @@ def walk_points(x, y):
     return [(x + sign * d, y) for d in range(0, SHORTEST_WALK + 1, WALK_STEP)]
 
 
+def blast_stretch(type_id, x, y):
+    """Where an explosive can go off: where it lies, or anywhere along the
+    longest walk of a walker with a bomb. The two ends of that stretch."""
+    if type_id not in CREATURE:
+        return (x, y), (x, y)
+    return (x, y), (x + (LONGEST_WALK if x < WIDTH / 2 else -LONGEST_WALK), y)
+
+
+def within_blast(x, y, stretch):
+    """Whether (x, y) lies within BLAST_ROOM of a stretch."""
+    (ax, ay), (bx, by) = stretch
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+    u = 0.0 if length2 == 0 else max(0.0, min(1.0, ((x - ax) * dx + (y - ay) * dy) / length2))
+    return math.hypot(x - (ax + u * dx), y - (ay + u * dy)) < BLAST_ROOM
+
+
+def safe_from_blasts(objects, x, y):
+    return not any(within_blast(x, y, blast_stretch(t, ox, oy)) for t, ox, oy, _ in objects if t in EXPLOSIVE)
+
+
 def reachable(objects, i):
-    """Whether object i (a diamond or a diamond walker) is fairly within reach."""
+    """Whether object i (a diamond or a diamond walker) is fairly within reach:
+    a lying diamond also out of reach of every blast, so a stray shot at a
+    barrel or a passing bomb cannot take it."""
     t, x, y, hidden = objects[i]
     if hidden:
         return False
-    points = walk_points(x, y) if t in CREATURE else [(x, y)]
-    return any(in_reach(px, py) and clear_line(objects, px, py, i) for px, py in points)
+    if t not in CREATURE:
+        return in_reach(x, y) and clear_line(objects, x, y, i) and safe_from_blasts(objects, x, y)
+    return any(in_reach(px, py) and clear_line(objects, px, py, i) for px, py in walk_points(x, y))
 
 
 def reach_problems(objects, items):
