@@ -3,6 +3,7 @@
 #include <new>
 #include <optional>
 
+#include "app/Screen.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/render/Label.h"
@@ -36,16 +37,7 @@ eng::Sprite* coverCell(const char* picture, float w, float h) {
 
 }  // namespace
 
-MoreAppCell* MoreAppCell::create() {
-    auto* cell = new (std::nothrow) MoreAppCell();
-    if (!cell) return nullptr;
-    if (!cell->init()) {
-        cell->release();
-        return nullptr;
-    }
-    cell->autorelease();
-    return cell;
-}
+MoreAppCell* MoreAppCell::create() { return screen::initAndAutorelease(new (std::nothrow) MoreAppCell()); }
 
 void MoreAppCell::initCell(const std::string& json, float width, float height) {
     setContentSize(eng::Size(width, height));

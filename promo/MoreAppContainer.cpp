@@ -6,6 +6,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SceneFlow.h"
+#include "app/Screen.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -43,22 +44,12 @@ float fit(float want, float have) { return have > 0 ? want / have : 1.0f; }
 
 }  // namespace
 
-eng::Scene* MoreAppContainer::createScene() {
-    eng::Scene* scene = eng::Scene::create();
-    if (MoreAppContainer* layer = create()) scene->addChild(layer);
-    return scene;
-}
+eng::Scene* MoreAppContainer::createScene() { return screen::sceneWith<MoreAppContainer>(); }
+
+MoreAppContainer::MoreAppContainer() { eng::log("Initialize Ads!"); }
 
 MoreAppContainer* MoreAppContainer::create() {
-    auto* layer = new (std::nothrow) MoreAppContainer();
-    if (!layer) return nullptr;
-    eng::log("Initialize Ads!");
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return screen::initAndAutorelease(new (std::nothrow) MoreAppContainer());
 }
 
 std::string MoreAppContainer::moreAppsRequestUrl() { return promo::serverUrl(promo::kMoreAppsPath); }

@@ -84,7 +84,7 @@ public:
     static constexpr float kLoadMoreMargin = 50;
 
 protected:
-    MoreAppContainer() = default;
+    MoreAppContainer();
 
 private:
     // Cells for the elements [first, end) that make one; the rest are skipped.

@@ -4,6 +4,7 @@
 
 #include "app/GlobalConfig.h"
 #include "app/SceneFlow.h"
+#include "app/Screen.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -59,16 +60,7 @@ eng::Sprite* spriteOf(eng::Texture2D* texture) {
 
 PelomarAds::PelomarAds() { eng::log("Initialize Ads!"); }
 
-PelomarAds* PelomarAds::create() {
-    auto* layer = new (std::nothrow) PelomarAds();
-    if (!layer) return nullptr;
-    if (!layer->init()) {
-        layer->release();
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+PelomarAds* PelomarAds::create() { return screen::initAndAutorelease(new (std::nothrow) PelomarAds()); }
 
 bool PelomarAds::init() {
     if (!eng::Layer::init()) return false;

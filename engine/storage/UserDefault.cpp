@@ -140,7 +140,8 @@ struct UserDefault::Impl {
             "PRAGMA journal_mode=WAL;"
             "PRAGMA synchronous=NORMAL;"
             "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);";
-        if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK) return fail(sqlite3_extended_errcode(db), reason);
+        if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return failOnContent(sqlite3_extended_errcode(db), reason);
         // A file that opens but whose pages are damaged fails here rather than
         // on a read in the middle of the game.
         sqlite3_stmt* check = nullptr;
@@ -148,7 +149,7 @@ struct UserDefault::Impl {
         if (rc == SQLITE_OK) rc = sqlite3_step(check);
         if (rc != SQLITE_ROW) {
             sqlite3_finalize(check);
-            return fail(sqlite3_extended_errcode(db), reason);
+            return failOnContent(sqlite3_extended_errcode(db), reason);
         }
         const unsigned char* verdict = sqlite3_column_text(check, 0);
         const std::string text = verdict ? reinterpret_cast<const char*>(verdict) : "";
@@ -160,14 +161,27 @@ struct UserDefault::Impl {
         }
         int code = SQLITE_OK;
         values.clear();
-        if (!readAll(db, values, &code)) return fail(code, reason);
+        if (!readAll(db, values, &code)) return failOnContent(code, reason);
         if (sqlite3_prepare_v2(db,
                                "INSERT INTO settings (key, value) VALUES (?1, ?2) "
                                "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                                -1, &upsert, nullptr) != SQLITE_OK ||
             sqlite3_prepare_v2(db, "DELETE FROM settings WHERE key = ?1", -1, &remove, nullptr) != SQLITE_OK)
-            return fail(sqlite3_extended_errcode(db), reason);
+            return failOnContent(sqlite3_extended_errcode(db), reason);
         return OpenResult::kOpen;
+    }
+
+    // Once the file is open for writing, our own fixed statements fail with a
+    // plain SQL error only because of what the file holds: a header SQLite
+    // cannot read ("unsupported file format") or a "settings" table that is
+    // not ours (another program's file, another layout). Nothing could ever be
+    // saved in it, so it counts as damaged: kept beside a fresh store, rather
+    // than every later session running without saving.
+    OpenResult failOnContent(int code, std::string* reason) {
+        const OpenResult result = fail(code, reason);
+        if ((code & 0xff) != SQLITE_ERROR) return result;
+        *reason = "not a settings store this game can use (" + *reason + ")";
+        return OpenResult::kDamaged;
     }
 
     OpenResult fail(int code, std::string* reason) {

@@ -145,6 +145,23 @@ TEST_F(MediaSettings, CorruptFilesAreMovedAsideAndReplaced) {
              std::string junk(8192, '\xA5');
              f.write(junk.data(), std::streamsize(junk.size()));
          }},
+        // A sound database, but another program's: its "settings" table has
+        // other columns, so nothing could ever be saved in it.
+        {"another program's table", [](const std::string& p) {
+             std::filesystem::remove(p);
+             sqlite3* db = nullptr;
+             sqlite3_open(p.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE settings (name TEXT, v INTEGER); INSERT INTO settings VALUES ('x', 1);",
+                          nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }},
+        // A header SQLite cannot read: a schema format from the future.
+        {"unsupported file format", [](const std::string& p) {
+             std::fstream f(p, std::ios::binary | std::ios::in | std::ios::out);
+             f.seekp(44);
+             const char format[4] = {0, 0, 0, 99};
+             f.write(format, 4);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -20,6 +20,8 @@ bool registerTarget(const char* name, Entry entry) {
 }
 
 void silenceLog() {
+    // CQ_FUZZ_LOG=1 keeps the log, to see what the engine made of a finding.
+    if (std::getenv("CQ_FUZZ_LOG")) return;
     eng::setLogSink([](const std::string&) {});
 }
 

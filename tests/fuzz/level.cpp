@@ -1,5 +1,6 @@
 // The level-file reader, as level play uses it: the objects it lays out go
 // into a live level scene.
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/assets/FileUtils.h"
@@ -7,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
+#include "level/LevelFile.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 #ifndef CQ_RESOURCE_DIR
@@ -38,6 +40,12 @@ CQ_FUZZ_TARGET(level) {
     GameScene* game = levelScene();
     if (!game) std::abort();
     const std::string path = fuzz::writeScratchFile("level.plist", data, size);
+    LevelFile level;
+    if (readLevelFile(path, level)) {
+        for (const LevelObjectEntry& entry : level.objects)
+            if (!BaseObject::isValidType(entry.type) || !std::isfinite(entry.posX) || !std::isfinite(entry.posY))
+                std::abort();
+    }
     game->loadMapData(path.c_str());
     // Rules a level scene relies on, whatever the file said.
     for (const auto& object : game->objects)

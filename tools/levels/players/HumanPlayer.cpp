@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/SettingsKeys.h"
+#include "engine/assets/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
@@ -298,6 +301,22 @@ bool HumanPlayer::choose(GameScene& scene, long frame, Plan& plan) {
         a += step;
     }
     return false;
+}
+
+void useStandInPictures(const test::Harness& harness) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(harness.writableDir()) / "stand-in";
+    const fs::path plain = fs::path(CQ_RESOURCE_DIR) / "Graphics" / "semi_bg.png";
+    std::error_code ec;
+    for (const char* name : {"background/game_bg_1.png", "background/game_bg_2.png", "background/game_bg_3.png",
+                             "background/game_bg_4.png", "Graphics/level_pause_frame.png",
+                             "Graphics/level_win_frame.png", "Graphics/level_failed_frame.png"}) {
+        fs::create_directories((root / name).parent_path(), ec);
+        fs::copy_file(plain, root / name, fs::copy_options::overwrite_existing, ec);
+    }
+    std::vector<std::string> paths = eng::FileUtils::getInstance()->getSearchPaths();
+    paths.insert(paths.begin(), root.string() + "/");
+    eng::FileUtils::getInstance()->setSearchPaths(paths);
 }
 
 }  // namespace levels

@@ -75,4 +75,10 @@ private:
     std::FILE* trace_ = nullptr;
 };
 
+// The player never looks at the backdrop or the dialog frames, and the level
+// scene empties the picture cache when it is left, so every run would decode
+// them again (most of a run's time): puts a plain picture in their place, in
+// front of the harness's resource path. The game's rules read no picture's size.
+void useStandInPictures(const test::Harness& harness);
+
 }  // namespace levels

@@ -166,24 +166,6 @@ bool writeAll(int fd, const void* data, size_t size) {
     return true;
 }
 
-// The player never looks at the backdrop or the dialog frames, and the level
-// scene drops its pictures when it is left, so every run would decode them
-// again: a plain picture stands in for them (the game's rules do not read a
-// picture's size). Returns the folder to search before the resource tree.
-std::string makeStandInPictures(const std::string& writable) {
-    namespace fs = std::filesystem;
-    const fs::path root = fs::path(writable) / "stand-in";
-    const fs::path plain = fs::path(CQ_RESOURCE_DIR) / "Graphics" / "semi_bg.png";
-    std::error_code ec;
-    for (const char* name : {"background/game_bg_1.png", "background/game_bg_2.png", "background/game_bg_3.png",
-                             "background/game_bg_4.png", "Graphics/level_pause_frame.png",
-                             "Graphics/level_win_frame.png", "Graphics/level_failed_frame.png"}) {
-        fs::create_directories((root / name).parent_path(), ec);
-        fs::copy_file(plain, root / name, fs::copy_options::overwrite_existing, ec);
-    }
-    return root.string() + "/";
-}
-
 // Level files of another folder, found before the shipped ones.
 std::string makeLevelOverlay(const std::string& writable, const std::string& levelFiles) {
     namespace fs = std::filesystem;
@@ -196,9 +178,9 @@ std::string makeLevelOverlay(const std::string& writable, const std::string& lev
 
 void useOptions(const Options& o, const test::Harness& harness) {
     std::vector<std::string> paths = eng::FileUtils::getInstance()->getSearchPaths();
-    if (o.standIns) paths.insert(paths.begin(), makeStandInPictures(harness.writableDir()));
     if (!o.levelFiles.empty()) paths.insert(paths.begin(), makeLevelOverlay(harness.writableDir(), o.levelFiles));
     eng::FileUtils::getInstance()->setSearchPaths(paths);
+    if (o.standIns) levels::useStandInPictures(harness);
 }
 
 // One worker: its own engine, every jobs-th job.
