@@ -15,6 +15,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/CommandLine.h"
+#include "app/ContentScale.h"
 #include "app/GlobalConfig.h"
 #include "app/ScriptPlayer.h"
 #include "app/WindowState.h"
@@ -51,6 +52,7 @@ constexpr int kExitNoDisplay = 1;
 constexpr int kWindowWidth = 900;
 constexpr int kWindowHeight = 500;
 constexpr int kDesignWidth = 1136;
+constexpr const char* kWindowTitle = "Claw Quarry";
 constexpr int kDesignHeight = 640;
 constexpr double kFrameSeconds = 1.0 / 60;
 
@@ -213,7 +215,9 @@ int runHeadless(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scr
     eng::Director* director = eng::Director::getInstance();
     int status = 0;
     {
-        eng::HeadlessSession session(o.width > 0 ? o.width : kDesignWidth, o.height > 0 ? o.height : kDesignHeight);
+        const int width = o.width > 0 ? o.width : kDesignWidth, height = o.height > 0 ? o.height : kDesignHeight;
+        eng::HeadlessSession session(width, height);
+        contentscale::apply(eng::Size(float(width), float(height)), asDirectory(o.resourcesDir));
         // Drawing costs milliseconds a frame in software; only the saved frame is drawn.
         director->setDrawingEnabled(false);
         const bool launched = launchGame(o, app);
@@ -256,6 +260,12 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
     eng::Director* director = eng::Director::getInstance();
 
     eng::GLView::setDefaultBackendFactory(makeWindowBackend);
+    // The window is opened here rather than by the application, so that the
+    // first screen already loads the art set its size wants.
+    if (!director->getOpenGLView()) director->setOpenGLView(eng::GLView::create(kWindowTitle));
+    const std::string resources = asDirectory(o.resourcesDir);
+    if (eng::GLView* opened = director->getOpenGLView())
+        contentscale::apply(opened->getBackend()->getDrawableSize(), resources);
     const bool launched = launchGame(o, app);
     // The engine falls back to an offscreen surface when no window opens;
     // running that unseen until killed would help nobody.
@@ -275,6 +285,9 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
     auto nextFrame = std::chrono::steady_clock::now();
     for (int frame = 0; !director->isEnded(); ++frame) {
         if (!view->pollEvents()) break;
+        // A window made larger (fullscreen) or smaller takes the other art set
+        // from its next screen on.
+        contentscale::apply(view->getBackend()->getDrawableSize(), resources);
         script.dispatchFrame(frame);
         director->mainLoop();
         const bool last = o.frames > 0 && frame + 1 >= o.frames;

@@ -1,5 +1,6 @@
 #include "promo/MoreAppCell.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -26,6 +27,20 @@ constexpr float kDescriptionSize = 15;
 const eng::Color4B kTextColour(0, 0, 0, 255);
 
 float fit(float want, float have) { return have > 0 ? want / have : 1.0f; }
+
+// Cuts the label's one line (made from displayText(text, maxBytes)) until
+// it is at most maxWidth wide.
+void fitWidth(eng::Label* label, const std::string& text, size_t maxBytes, float maxWidth) {
+    if (label->getContentSize().width <= maxWidth) return;
+    size_t fits = 0, tooWide = std::min(text.size(), maxBytes);
+    while (tooWide - fits > 1) {
+        const size_t mid = (fits + tooWide) / 2;
+        label->setString(promo::displayText(text, mid));
+        if (label->getContentSize().width <= maxWidth) fits = mid;
+        else tooWide = mid;
+    }
+    label->setString(promo::displayText(text, fits));
+}
 
 eng::Sprite* coverCell(const char* picture, float w, float h) {
     eng::Sprite* s = eng::Sprite::create(picture);
@@ -66,13 +81,14 @@ void MoreAppCell::createCell() {
     addChild(badge, kTextZ);
 
     // Plain text, cut to what a cell can show: a server may send anything.
-    eng::Label* name = eng::Label::createWithSystemFont(promo::shortened(title, kMaxTitleBytes), "Arial", kNameSize);
+    eng::Label* name = eng::Label::createWithSystemFont(promo::displayText(title, kMaxTitleBytes), "Arial", kNameSize);
+    fitWidth(name, title, kMaxTitleBytes, w - h - kBadgeInset);
     name->setTextColor(kTextColour);
     name->setAnchorPoint({0, 1});
     name->setPosition(h, h - kNameDrop);
     addChild(name, kTextZ);
     eng::Label* about = eng::Label::createWithSystemFont(
-        promo::shortened(description, kMaxDescriptionBytes), "Arial", kDescriptionSize, eng::Size(w - h, h),
+        promo::displayText(description, kMaxDescriptionBytes), "Arial", kDescriptionSize, eng::Size(w - h, h),
         eng::TextHAlignment::LEFT, eng::TextVAlignment::CENTER);
     about->setTextColor(kTextColour);
     about->setAnchorPoint({0, 0.5f});
@@ -81,9 +97,7 @@ void MoreAppCell::createCell() {
 
     eng::Sprite* first = eng::Sprite::create("PelomarAd/star.png");
     const float starWidth = first->getContentSize().width;
-    // No more stars than fit between the icon and the cell's right edge.
-    const int fitting = starWidth > 0 ? static_cast<int>((w - h) / starWidth) : 0;
-    const int stars = promo::starCount(star, fitting);
+    const int stars = promo::starCount(star, kMaxStars);
     for (int i = 0; i < stars; ++i) {
         eng::Sprite* s = i == 0 ? first : eng::Sprite::create("PelomarAd/star.png");
         s->setAnchorPoint({0, 0});

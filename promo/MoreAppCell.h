@@ -43,6 +43,8 @@ public:
     static constexpr float kSpinSeconds = 1.0f;
     static constexpr size_t kMaxTitleBytes = 80;
     static constexpr size_t kMaxDescriptionBytes = 300;
+    // Ratings are out of five; more stars would run into the badge.
+    static constexpr int kMaxStars = 5;
 
 protected:
     MoreAppCell() = default;

@@ -119,6 +119,13 @@ std::string shortened(std::string_view text, size_t maxBytes) {
     return std::string(text.substr(0, cut)) + "...";
 }
 
+std::string displayText(std::string_view text, size_t maxBytes) {
+    std::string plain = shortened(text, maxBytes);
+    for (char& c : plain)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    return plain;
+}
+
 namespace {
 
 // Length of the well-formed UTF-8 sequence starting at text[i], or 0.

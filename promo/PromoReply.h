@@ -58,6 +58,9 @@ int starCount(const std::string& star, int limit);
 
 // At most maxBytes of text, cut at a character boundary, with "..." when cut.
 std::string shortened(std::string_view text, size_t maxBytes);
+// Server text as a cell shows it: control characters (line breaks, tabs)
+// become spaces, so nothing in it lays the cell out, then shortened.
+std::string displayText(std::string_view text, size_t maxBytes);
 // The reply as one log line: line breaks shown as \n, other control bytes as
 // \xNN, at most maxBytes of it, so a reply can neither steer the terminal nor
 // flood the log.

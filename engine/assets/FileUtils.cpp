@@ -1,5 +1,7 @@
 #include "engine/assets/FileUtils.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,6 +67,9 @@ FileUtils* FileUtils::getInstance() {
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
+    // A new path is a new start: the larger art set, if any, is asked for again.
+    scaledDirectory_.clear();
+    scaledSetScale_ = 1;
     searchPaths_.clear();
     for (const auto& p : paths) addSearchPath(p);
 }
@@ -87,6 +92,22 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     }
     if (searchPaths_.empty() && isRegularFile(name)) return name;
     return "";
+}
+
+void FileUtils::setScaledDirectory(const std::string& dir, float scale) {
+    if (!scaledDirectory_.empty()) {
+        auto it = std::find(searchPaths_.begin(), searchPaths_.end(), scaledDirectory_);
+        if (it != searchPaths_.end()) searchPaths_.erase(it);
+    }
+    scaledDirectory_ = dir;
+    if (!scaledDirectory_.empty() && scaledDirectory_.back() != '/') scaledDirectory_ += '/';
+    scaledSetScale_ = scale > 0 ? scale : 1;
+    if (!scaledDirectory_.empty()) searchPaths_.insert(searchPaths_.begin(), scaledDirectory_);
+}
+
+float FileUtils::contentScaleOf(const std::string& fullPath) const {
+    if (scaledDirectory_.empty() || fullPath.compare(0, scaledDirectory_.size(), scaledDirectory_) != 0) return 1;
+    return scaledSetScale_;
 }
 
 bool FileUtils::isFileExist(const std::string& name) const {

@@ -13,9 +13,19 @@ public:
     static FileUtils* getInstance();
 
     // Directories tried in order for relative names (each ends with '/').
+    // Switches the scaled directory (below) off.
     void setSearchPaths(const std::vector<std::string>& paths);
     void addSearchPath(const std::string& path);
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // A second art set drawn `scale` times larger under the same names: the
+    // directory goes first on the search path, and pictures found there are
+    // drawn at the size of the normal set (Texture2D's content scale).
+    // Anything it lacks comes from the normal set. "" switches it off.
+    void setScaledDirectory(const std::string& dir, float scale);
+    const std::string& getScaledDirectory() const { return scaledDirectory_; }
+    // Pixels per design unit of a picture at fullPath: the set's scale inside
+    // the scaled directory, 1 elsewhere.
+    float contentScaleOf(const std::string& fullPath) const;
     // Absolute names are returned as they are; a relative name that is found
     // nowhere returns "" (no log line).
     std::string fullPathForFilename(const std::string& name) const;
@@ -49,6 +59,8 @@ public:
 private:
     FileUtils() = default;
     std::vector<std::string> searchPaths_;
+    std::string scaledDirectory_;
+    float scaledSetScale_ = 1;
     mutable std::string writablePath_;
     mutable bool noWritablePath_ = false;
 };

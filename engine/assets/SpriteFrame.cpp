@@ -5,7 +5,8 @@
 namespace eng {
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
-    return createWithTexture(texture, rect, false, Vec2::ZERO, rect.size);
+    const float scale = texture ? texture->getContentScale() : 1;
+    return createWithTexture(texture, rect, false, Vec2::ZERO, Size(rect.size.width / scale, rect.size.height / scale));
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,

@@ -9,7 +9,8 @@ class Texture2D;
 // A rectangle of a texture. rect is in texture pixels; when rotated the region
 // is stored turned 90 degrees clockwise in the texture (width and height of
 // rect are those of the unrotated frame). offset moves the trimmed rect's
-// centre from the centre of the original size (y up).
+// centre from the centre of the original size (y up). offset and the original
+// size are design units: the pixels divided by the texture's content scale.
 class SpriteFrame : public Ref {
 public:
     static SpriteFrame* createWithTexture(Texture2D* texture, const Rect& rect);

@@ -180,6 +180,10 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
             continue;
         }
         if (parsed.original.width <= 0 || parsed.original.height <= 0) parsed.original = parsed.rect.size;
+        // A sheet of the larger art set measures in its own pixels.
+        const float scale = texture->getContentScale();
+        parsed.original = Size(parsed.original.width / scale, parsed.original.height / scale);
+        parsed.offset = Vec2(parsed.offset.x / scale, parsed.offset.y / scale);
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, parsed.rect, parsed.rotated, parsed.offset, parsed.original);
         addSpriteFrame(frame, name);
         names.push_back(name);

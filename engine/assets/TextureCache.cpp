@@ -32,6 +32,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     if (image->initWithImageFile(full)) texture = Texture2D::createWithImage(image, full);
     image->release();
     if (!texture) return nullptr;
+    texture->setContentScale(files->contentScaleOf(full));
     texture->retain();
     textures_[full] = texture;
     return texture;

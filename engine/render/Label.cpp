@@ -200,6 +200,13 @@ long gRenders = 0;
 
 long Label::renderCount() { return gRenders; }
 
+namespace {
+float gRenderScale = 1;
+}
+
+void Label::setRenderScale(float scale) { gRenderScale = scale > 0 ? scale : 1; }
+float Label::getRenderScale() { return gRenderScale; }
+
 Label::~Label() {
     LabelAtlas::instance().release(slot_);
     if (texture_) texture_->release();
@@ -304,9 +311,15 @@ void Label::updateContent() {
         texture_ = nullptr;
     }
     pixelsWide_ = pixelsHigh_ = 0;
-    TTF_Font* f = font();
-    int w = int(std::ceil(getContentSize().width)), h = int(std::ceil(getContentSize().height));
+    // Rasterised at the render scale: the same layout, drawn with a font that
+    // many times the size into that many times the pixels.
+    const float scale = gRenderScale;
+    const int fontPixels = int(std::lround(fontSize_ * scale));
+    const int outlinePixels = int(std::lround(outlineSize_ * scale));
+    TTF_Font* f = scale == 1 ? font() : openFont(fontPath_, fontPixels);
+    int w = int(std::ceil(getContentSize().width * scale)), h = int(std::ceil(getContentSize().height * scale));
     if (!f || text_.empty() || w <= 0 || h <= 0) return;
+    const int lineSkip = scale == 1 ? lineSkip_ : TTF_FontLineSkip(f);
     if (w > kMaxTextureSide || h > kMaxTextureSide) {
         log("Label: text \"%.20s...\" is too large to draw (%dx%d)", text_.c_str(), w, h);
         return;
@@ -314,20 +327,21 @@ void Label::updateContent() {
     // One buffer for every label's pixels: the atlas copies them at once.
     static auto& pixels = *new std::vector<uint8_t>();
     pixels.assign(size_t(w) * h * 4, 0);
-    int textHeight = int(lineCount_) * lineSkip_ + 2 * outlineSize_;
+    int textHeight = int(lineCount_) * lineSkip + 2 * outlinePixels;
     int top = 0;
     if (vAlign_ == TextVAlignment::CENTER) top = (h - textHeight) / 2;
     else if (vAlign_ == TextVAlignment::BOTTOM) top = h - textHeight;
     SDL_Color fg{textColor_.r, textColor_.g, textColor_.b, textColor_.a};
     SDL_Color outline{outlineColor_.r, outlineColor_.g, outlineColor_.b, outlineColor_.a};
-    TTF_Font* outlined = outlineSize_ > 0 ? openFont(fontPath_, int(std::lround(fontSize_)), outlineSize_) : nullptr;
+    TTF_Font* outlined = outlinePixels > 0 ? openFont(fontPath_, fontPixels, outlinePixels) : nullptr;
     for (size_t i = 0; i < lineCount_; ++i) {
         if (lines_[i].empty()) continue;
-        int lineWidth = lineWidths_[i] + 2 * outlineSize_;
+        const int textPixels = scale == 1 ? lineWidths_[i] : textWidth(f, lines_[i]);
+        int lineWidth = textPixels + 2 * outlinePixels;
         int x = 0;
         if (hAlign_ == TextHAlignment::CENTER) x = (w - lineWidth) / 2;
         else if (hAlign_ == TextHAlignment::RIGHT) x = w - lineWidth;
-        int y = top + int(i) * lineSkip_;
+        int y = top + int(i) * lineSkip;
         if (outlined) {
             if (SDL_Surface* s = TTF_RenderUTF8_Blended(outlined, lines_[i].c_str(), outline)) {
                 composite(pixels, w, h, s, x, y);
@@ -335,13 +349,14 @@ void Label::updateContent() {
             }
         }
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(f, lines_[i].c_str(), fg)) {
-            composite(pixels, w, h, s, x + outlineSize_, y + outlineSize_);
+            composite(pixels, w, h, s, x + outlinePixels, y + outlinePixels);
             SDL_FreeSurface(s);
         }
     }
     ++gRenders;
     pixelsWide_ = w;
     pixelsHigh_ = h;
+    drawnScale_ = scale;
     slot_ = LabelAtlas::instance().place(pixels.data(), w, h);
     if (slot_) {
         texture_ = slot_.page;
@@ -360,7 +375,7 @@ void Label::updateContent() {
 void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     if (dirty_) updateContent();
     if (!texture_) return;
-    float w = float(pixelsWide_), h = float(pixelsHigh_);
+    float w = float(pixelsWide_) / drawnScale_, h = float(pixelsHigh_) / drawnScale_;
     float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
     Rect r = getTextureRect();
     float left = r.origin.x / tw, right = (r.origin.x + r.size.width) / tw;

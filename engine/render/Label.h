@@ -53,6 +53,11 @@ public:
     Rect getTextureRect() const;
     // Times any label turned its text into pixels since start (tests).
     static long renderCount();
+    // Pixels per design unit the text is rasterised at (the drawable's scale
+    // over the design size), so text stays sharp in a large window. Layout
+    // and content size stay in design units. Labels made or changed later use it.
+    static void setRenderScale(float scale);
+    static float getRenderScale();
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
 
@@ -79,6 +84,7 @@ protected:
     Texture2D* texture_ = nullptr;  // retained
     LabelAtlas::Slot slot_;         // where in texture_, when it is an atlas page
     int pixelsWide_ = 0, pixelsHigh_ = 0;
+    float drawnScale_ = 1;  // the render scale the pixels were made at
     std::vector<std::string> lines_;  // the first lineCount_ are the lines; the rest wait for reuse
     size_t lineCount_ = 0;
     std::vector<int> lineWidths_;

@@ -10,6 +10,15 @@
 
 namespace eng {
 
+namespace {
+
+// Frame rectangles are in texture pixels.
+Rect wholeTexture(const Texture2D* texture) {
+    return Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh()));
+}
+
+}  // namespace
+
 // Every factory returns a sprite: when the picture or frame is missing it is
 // an empty one that draws nothing (the lookup logged the name), so a missing
 // file never takes the game down.
@@ -51,7 +60,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
     auto* s = new Sprite();
     s->init();
     if (!texture) log("Sprite: no texture given");
-    if (texture) s->initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
+    if (texture) s->initWithTexture(texture, wholeTexture(texture));
     s->autorelease();
     return s;
 }
@@ -79,7 +88,7 @@ bool Sprite::init() {
 bool Sprite::initWithFile(const std::string& fileName) {
     Texture2D* texture = TextureCache::getInstance()->addImage(fileName);
     if (!texture) return false;  // the cache logged the name
-    return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()));
+    return initWithTexture(texture, wholeTexture(texture));
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
@@ -118,7 +127,9 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     textureRect_ = frame->getRect();
     rotated_ = frame->isRotated();
     offset_ = frame->getOffset();
-    trimmedSize_ = frame->getRect().size;
+    // The rectangle is in texture pixels; the sprite measures in design units.
+    const float scale = texture ? texture->getContentScale() : 1;
+    trimmedSize_ = Size(frame->getRect().size.width / scale, frame->getRect().size.height / scale);
     setContentSize(frame->getOriginalSize());
 }
 

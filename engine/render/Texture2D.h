@@ -22,7 +22,11 @@ public:
     static Texture2D* createWithImage(Image* image, const std::string& sourcePath = "");
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
-    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    // In design units: pixels / content scale.
+    Size getContentSize() const { return Size(float(width_) / contentScale_, float(height_) / contentScale_); }
+    // Pixels per design unit: 2 for a picture of the double-size art set.
+    float getContentScale() const { return contentScale_; }
+    void setContentScale(float scale) { contentScale_ = scale > 0 ? scale : 1; }
     const std::string& getPath() const { return path_; }
     SDL_Texture* getNativeTexture() const { return native_; }
     // The native texture for the current renderer, rebuilt from the source
@@ -44,6 +48,7 @@ protected:
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
     int width_ = 0, height_ = 0;
+    float contentScale_ = 1;
     std::string path_;
     std::vector<uint8_t> pixels_;  // the source when there is no file
     bool reloadFailed_ = false;

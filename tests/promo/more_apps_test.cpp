@@ -220,6 +220,28 @@ TEST_F(MoreAppsTest, StarsFollowTheLeadingNumber) {
     EXPECT_EQ(stars, (std::vector<int>{3, 0, 4}));
 }
 
+TEST_F(MoreAppsTest, HostileTextsStayInsideTheirCell) {
+    const std::string longTitle(200, 'W');
+    openList("[" + std::string(R"({"appUrl":"u","thumbnailUrl":"t","title":")") + longTitle +
+             R"(","description":"one\ntwo\tthree <b>%s</b>","star":"999"})" + "]");
+    ASSERT_TRUE(waitForReply());
+    ASSERT_EQ(list->cells.size(), 1u);
+    const MoreAppCell* cell = list->cells[0].get();
+    std::vector<const eng::Label*> labels;
+    int stars = 0;
+    for (eng::Node* child : cell->getChildren()) {
+        if (auto* l = dynamic_cast<eng::Label*>(child)) labels.push_back(l);
+        auto* s = dynamic_cast<eng::Sprite*>(child);
+        if (s && s->getTexture() && s->getTexture()->getPath().find("PelomarAd/star.png") != std::string::npos) ++stars;
+    }
+    ASSERT_EQ(labels.size(), 2u);
+    const float room = cell->cellWidth - cell->cellHeight;
+    EXPECT_LE(labels[0]->getContentSize().width, room) << labels[0]->getString();
+    EXPECT_EQ(labels[0]->getString().substr(labels[0]->getString().size() - 3), "...");
+    EXPECT_EQ(labels[1]->getString(), "one two three <b>%s</b>") << "shown as text, never laid out or formatted";
+    EXPECT_EQ(stars, 5);
+}
+
 TEST_F(MoreAppsTest, AFingerMovingTwentyUnitsOrLessTapsFartherDrags) {
     struct Case {
         float dy;

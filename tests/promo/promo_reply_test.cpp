@@ -105,6 +105,9 @@ TEST(PromoReply, TextsAreCutAtCharacterBoundaries) {
     EXPECT_EQ(promo::shortened("abcdefgh", 4), "abcd...");
     // "é" is two bytes: a cut in its middle backs up before it.
     EXPECT_EQ(promo::shortened("abc\xC3\xA9z", 4), "abc...");
+    // Nothing in a server's text lays a cell out.
+    EXPECT_EQ(promo::displayText("one\ntwo\tthree\r", 100), "one two three ");
+    EXPECT_EQ(promo::displayText("a\nbcdef", 3), "a b...");
 }
 
 TEST(PromoReply, LogTextCannotSteerTheTerminalOrFloodTheLog) {

@@ -2,7 +2,8 @@
 // buttons on the screen, from the loading screen through every screen and
 // level, for N frames in this one process. Reports the frames, the screens
 // visited, the levels started and finished, and the resident memory at the
-// start, after the first 100,000 frames and at the end.
+// start, after the first 100,000 frames and at the end (the last two on the
+// title screen, reached with the back key).
 //
 //   cq-soak [--frames N] [--seed S] [--data-dir DIR] [--max-growth-mb M]
 //
@@ -19,6 +20,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/SettingsKeys.h"
@@ -171,6 +173,27 @@ private:
     std::mt19937_64 random_;
 };
 
+// Brings the game back to the title screen with the back key and lets it
+// settle, so that the two memory readings are taken on the same screen with
+// the same pictures loaded; the allocator's free pages are handed back first,
+// so both count what is in use. False when the title did not come back.
+bool settleOnTitle(HeadlessGame& game) {
+    int onTitle = 0;
+    for (int i = 0; i < 6000 && !game.isEnded(); ++i) {
+        if (game.screenName() == "TitleScene") {
+            if (++onTitle >= 90) {
+                malloc_trim(0);
+                return true;
+            }
+        } else {
+            onTitle = 0;
+            if (i % 30 == 0) game.back();
+        }
+        game.step(1);
+    }
+    return false;
+}
+
 std::string makeTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "cq-soak-XXXXXX").string();
     return mkdtemp(pattern.data()) ? pattern : std::string();
@@ -239,7 +262,10 @@ int main(int argc, char** argv) {
                     ++levelsFinished;
                 }
             }
-            if (rssBaseline == 0 && game.frame() >= kMemoryBaselineFrame) rssBaseline = HeadlessGame::residentKilobytes();
+            if (rssBaseline == 0 && game.frame() >= kMemoryBaselineFrame) {
+                if (!settleOnTitle(game)) std::printf("soak: the title screen did not come back at frame %lld\n", game.frame());
+                rssBaseline = HeadlessGame::residentKilobytes();
+            }
             if (game.frame() >= nextReport) {
                 std::printf("soak: frame %lld on %s, rss %ld kB, %zu screens, %zu levels started, %d finished\n",
                             game.frame(), gScreen, HeadlessGame::residentKilobytes(), screens.size(),
@@ -252,6 +278,8 @@ int main(int argc, char** argv) {
                 break;
             }
         }
+        if (!ended && rssBaseline > 0 && !settleOnTitle(game))
+            std::printf("soak: the title screen did not come back at the end\n");
         rssEnd = HeadlessGame::residentKilobytes();
         gFrame = game.frame();
     }
@@ -269,8 +297,12 @@ int main(int argc, char** argv) {
                 "%lld log lines\n",
                 o.seed, gFrame, screens.size(), list.c_str(), levelsStarted.size(), levelsFinished, logLines);
     std::printf("soak: levels started: %s\n", levels.c_str());
-    std::printf("soak: rss %ld kB at the start, %ld kB after %lld frames, %ld kB at the end\n", rssStart,
-                rssBaseline, kMemoryBaselineFrame, rssEnd);
+    if (rssBaseline > 0)
+        std::printf("soak: rss %ld kB at the start, %ld kB on the title screen after %lld frames, %ld kB on it at "
+                    "the end (%+ld kB)\n",
+                    rssStart, rssBaseline, kMemoryBaselineFrame, rssEnd, rssEnd - rssBaseline);
+    else
+        std::printf("soak: rss %ld kB at the start, %ld kB at the end\n", rssStart, rssEnd);
     int status = 0;
     if (ended) {
         std::printf("soak: FAILED: the game ended itself at frame %lld on %s\n", gFrame, gScreen);

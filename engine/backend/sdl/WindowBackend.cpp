@@ -85,11 +85,8 @@ public:
         const bool place = o.hasPosition && onSomeDisplay(o.x, o.y, o.width, o.height);
         const int x = place ? o.x : int(SDL_WINDOWPOS_CENTERED);
         const int y = place ? o.y : int(SDL_WINDOWPOS_CENTERED);
-        // Made fullscreen from the start: switching a window that is not yet
-        // mapped races with the window manager placing it.
         window_ = SDL_CreateWindow(o.title.c_str(), x, y, o.width, o.height,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                       (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window_) {
             log("Window: cannot open a window (%s)", SDL_GetError());
             return false;
@@ -97,7 +94,9 @@ public:
         windowed_ = {x, y, o.width, o.height, false};
         keepSize_ = o.keepSize;
         if (!o.iconPath.empty()) setIcon(o.iconPath);
-        fullscreen_ = o.fullscreen;
+        // A window made fullscreen before it is first shown may keep a drawing
+        // surface of its first size; it goes fullscreen after its first frame.
+        pendingFullscreen_ = o.fullscreen;
         Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
         if (!renderer_) {
@@ -149,7 +148,13 @@ public:
 
     RenderTarget* getRenderTarget() override { return target_.get(); }
 
-    void present() override { SDL_RenderPresent(renderer_); }
+    void present() override {
+        SDL_RenderPresent(renderer_);
+        if (pendingFullscreen_) {
+            pendingFullscreen_ = false;
+            setFullscreen(true);
+        }
+    }
 
     bool isHeadless() const override { return false; }
 
@@ -177,7 +182,7 @@ public:
     WindowPlacement getPlacement() const override {
         WindowPlacement p = windowed_;
         if (!fullscreen_ && window_) p = current();
-        p.fullscreen = fullscreen_;
+        p.fullscreen = fullscreen_ || pendingFullscreen_;
         return p;
     }
 
@@ -421,6 +426,7 @@ private:
     bool videoStarted_ = false;
     bool padsStarted_ = false;
     bool keepSize_ = false;
+    bool pendingFullscreen_ = false;
     std::unordered_map<SDL_JoystickID, Pad> pads_;
     WindowPlacement windowed_;
     SDL_Window* window_ = nullptr;
