@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/ContentScale.h"
 #include "app/GlobalConfig.h"
 #include "app/SettingsKeys.h"
 #include "engine/assets/FileUtils.h"
@@ -39,6 +40,7 @@ namespace {
 // Where pre.js puts things: the packed resources and the IndexedDB mount.
 constexpr const char* kResourceDir = "/resources/";
 constexpr const char* kSaveDir = "/saves/";
+constexpr const char* kCanvasTitle = "Claw Quarry";
 constexpr double kFrameSeconds = 1.0 / 60;
 // Animation frames come a little early or late; this much early still counts.
 constexpr double kFrameSlackMs = 3;
@@ -191,6 +193,9 @@ void frame() {
     }
     eng::GLView* view = director->getOpenGLView();
     view->pollEvents();
+    // A canvas made larger or smaller (a resize, another screen's pixel
+    // ratio) takes the other art set from its next screen on.
+    contentscale::apply(view->getBackend()->getDrawableSize(), kResourceDir);
     if (g.steppedClock) {
         g.steppedClock->advance(kFrameSeconds);
         director->mainLoop(float(kFrameSeconds));
@@ -209,10 +214,17 @@ void frame() {
 bool launch(Game& g) {
     AppDelegate* app = onLibraryLoaded();
     eng::GLView::setDefaultBackendFactory(makeCanvasBackend);
+    // The canvas is made here, sized by the page, so the start-up keeps its
+    // size and the first screen already gets the art set the canvas wants.
+    eng::Director* director = eng::Director::getInstance();
+    if (eng::GLView* view = eng::GLView::create(kCanvasTitle)) {
+        director->setOpenGLView(view);
+        cq_page_fit_canvas();
+        contentscale::apply(view->getBackend()->getDrawableSize(), kResourceDir);
+    }
     const int level = g.options.level;
     const bool ok = level > 0 ? app->launch([level] { return GameScene::scene(level); })
                               : app->applicationDidFinishLaunching();
-    eng::Director* director = eng::Director::getInstance();
     if (!ok || !director->getOpenGLView()) {
         eng::log("page: the game could not open its canvas");
         return false;
@@ -221,8 +233,6 @@ bool launch(Game& g) {
         g.renderer = std::make_unique<eng::Renderer>(director->getOpenGLView()->getBackend()->getRenderTarget());
         director->setRenderer(g.renderer.get());
     }
-    // The start-up sets a desktop window size; the page decides the canvas's.
-    cq_page_fit_canvas();
     return true;
 }
 

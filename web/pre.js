@@ -102,7 +102,10 @@
       document.body.dataset.state = 'ended';
       showStatus('Claw Quarry has closed. Reload the page to play again.');
     },
+    // The frame just drawn, taken before the browser composites (and may
+    // clear) the canvas: what a test compares with the desktop's picture.
     held: function (frame) {
+      Module.cq.heldPicture = canvas.toDataURL('image/png');
       document.body.dataset.held = String(frame);
     },
   };

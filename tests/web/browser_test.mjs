@@ -213,7 +213,8 @@ async function heldScreenshot(browser, errors, base, query, outFile) {
   const page = await newPage(context, errors);
   await page.goto(`${base}/?${query}`);
   await page.waitForFunction(() => document.body.dataset.held, { timeout: 30000 });
-  const png = await (await page.$('#canvas')).screenshot({ type: 'png' });
+  const picture = await page.evaluate(() => Module.cq.heldPicture);
+  const png = Buffer.from(picture.split(',')[1], 'base64');
   fs.writeFileSync(outFile, png);
   return { page, png, context };
 }
