@@ -51,6 +51,10 @@ class Display:
         os.close(read)
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(), SDL_AUDIODRIVER="dummy")
         self.env.pop("SDL_VIDEODRIVER", None)
+        # Under the sanitizers the X and D-Bus client libraries leave their own
+        # allocations behind at exit; the game's leaks are checked by every other test.
+        if "ASAN_OPTIONS" in self.env:
+            self.env["ASAN_OPTIONS"] += ":detect_leaks=0"
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK" in self.x(["xprop", "-root"]))
