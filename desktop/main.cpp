@@ -30,9 +30,11 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/net/HttpClient.h"
+#include "engine/platform/EngineShutdown.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/storage/UserDefault.h"
 #include "game/GameScene.h"
 #include "platform/DesktopHostMethods.h"
@@ -161,24 +163,6 @@ bool launchGame(const CommandLineOptions& o, AppDelegate& app) {
     return app.applicationDidFinishLaunching();
 }
 
-// Scenes first (they hold sprites, which hold frames and textures), then the
-// caches, while the surface the textures were made for still exists.
-void releaseScenesAndCaches() {
-    // Transfers still running (a server that never answers) are dropped now,
-    // while the nodes their completions hold are still in their scenes.
-    eng::HttpClient::destroyInstance();
-    eng::Director::destroyInstance();
-    auto drain = [] {
-        for (int i = 0; i < 8 && eng::AutoreleasePool::getInstance().size() > 0; ++i)
-            eng::AutoreleasePool::getInstance().clear();
-    };
-    drain();
-    eng::AnimationCache::destroyInstance();
-    eng::SpriteFrameCache::destroyInstance();
-    eng::TextureCache::getInstance()->removeAllTextures();
-    drain();
-}
-
 double wallClockSeconds() {
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -245,7 +229,8 @@ int runHeadless(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scr
                 status = 1;
             }
         }
-        releaseScenesAndCaches();
+        // While the surface the textures were made for still exists.
+        eng::shutDownEngine();
     }
     return status;
 }
@@ -282,6 +267,9 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
         director->setRenderer(renderer.get());
     }
     int status = 0;
+    // A window shows the last frame until something changes: drawing and
+    // presenting an unchanged picture 60 times a second would keep a core busy.
+    director->setDrawOnlyWhenChanged(true);
     auto nextFrame = std::chrono::steady_clock::now();
     for (int frame = 0; !director->isEnded(); ++frame) {
         if (!view->pollEvents()) break;
@@ -289,8 +277,10 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
         // from its next screen on.
         contentscale::apply(view->getBackend()->getDrawableSize(), resources);
         script.dispatchFrame(frame);
-        director->mainLoop();
         const bool last = o.frames > 0 && frame + 1 >= o.frames;
+        // The screenshot reads the back buffer, so the frame it saves is drawn.
+        if (last && !o.screenshotPath.empty()) eng::Node::markSceneChanged();
+        director->mainLoop();
         if (last && !o.screenshotPath.empty() &&
             !view->getBackend()->saveScreenshot(o.screenshotPath)) {
             std::fprintf(stderr, "claw-quarry: could not write %s\n", o.screenshotPath.c_str());
@@ -309,7 +299,7 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
     rememberWindow(view->getBackend(), statePath);
     view->end();
     const eng::RefPtr<eng::GLView> keepWindow = view;  // the director lets go of it
-    releaseScenesAndCaches();
+    eng::shutDownEngine();
     return status;
 }
 
@@ -374,9 +364,9 @@ int main(int argc, char** argv) {
     ScriptPlayer player(script.events);
     const int status = o.headless ? runHeadless(o, *app, player) : runWindow(o, *app, player);
 
+    // The profile file exists after every run, even one that wrote nothing.
     eng::UserDefault::getInstance()->flush();
-    releaseScenesAndCaches();
-    eng::AudioEngine::destroyInstance();
-    eng::UserDefault::destroyInstance();
+    // Again for what a run left (a failed launch); each step skips what is gone.
+    eng::shutDownEngine();
     return status;
 }

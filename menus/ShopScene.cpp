@@ -191,19 +191,27 @@ void ShopScene::initAnimation() {
 
 void ShopScene::initObject() {
     const eng::Vec2 centre = menus::visibleCentre(visibleSize, visibleOrigin);
-    const float cx = centre.x, cy = centre.y;
-    auto button = [this](const char* frame, void (ShopScene::*callback)(eng::Ref*)) {
-        return CustomMenuItemSprite::create(menus::frameSprite(frame), menus::frameSprite(frame),
-                                            this, callback);
-    };
-
-    CustomMenuItemSprite* play = button("shop_play.png", &ShopScene::menuPlayCallback);
-    play->setPosition(cx + 480, cy - 250);
+    CustomMenuItemSprite* play = CustomMenuItemSprite::createWithFrameName("shop_play.png", this, &ShopScene::menuPlayCallback);
+    play->setPosition(centre.x + 480, centre.y - 250);
     shopMenu->addChild(play);
-    CustomMenuItemSprite* back = button("backtarget.png", &ShopScene::menuLevelCallback);
-    back->setPosition(cx + 350, cy - 250);
+    CustomMenuItemSprite* back = CustomMenuItemSprite::createWithFrameName("backtarget.png", this, &ShopScene::menuLevelCallback);
+    back->setPosition(centre.x + 350, centre.y - 250);
     shopMenu->addChild(back);
+    initCoinBar();
+    initStockDisplay();
 
+    shopkeeper = menus::frameSprite("shop_character_1.png");
+    shopkeeper->setScale(1.7f);
+    shopkeeper->setAnchorPoint({0.5f, 0.5f});
+    shopkeeper->setPosition(centre.x + 350, centre.y + 60);
+    addChild(shopkeeper, 1);
+    playOn(shopkeeper, idleAnimation);
+
+    initInfoPanel();
+    initItemButtons();
+}
+
+void ShopScene::initCoinBar() {
     eng::Sprite* coinBar = menus::frameSprite("coin_bar.png");
     coinBar->setAnchorPoint({1, 1});
     coinBar->setPosition(visibleOrigin.x + visibleSize.width - 20,
@@ -215,14 +223,17 @@ void ShopScene::initObject() {
     coinLabel->setPosition(coinBar->getContentSize().width / 2,
                            coinBar->getContentSize().height / 2 + 1);
     coinBar->addChild(coinLabel, 1);
+}
 
+void ShopScene::initStockDisplay() {
+    const eng::Vec2 centre = menus::visibleCentre(visibleSize, visibleOrigin);
     struct StockIcon { const char* frame; float x, y; };
     const StockIcon stockIcons[3] = {{"item_dynamite.png", 220, -75},
                                      {"item_time.png", 135, -35},
                                      {"item_miner_lamp.png", 80, 20}};
     for (int i = 0; i < 3; ++i) {
         eng::Sprite* icon = menus::frameSprite(stockIcons[i].frame);
-        icon->setPosition(cx + stockIcons[i].x, cy + stockIcons[i].y);
+        icon->setPosition(centre.x + stockIcons[i].x, centre.y + stockIcons[i].y);
         icon->setScale(0.7f);
         addChild(icon, 1);
         stockLabels[i] = menus::label("x0", 20);
@@ -231,14 +242,9 @@ void ShopScene::initObject() {
         stockLabels[i]->setPosition(icon->getContentSize().width / 2, -25);
         icon->addChild(stockLabels[i], 1);
     }
+}
 
-    shopkeeper = menus::frameSprite("shop_character_1.png");
-    shopkeeper->setScale(1.7f);
-    shopkeeper->setAnchorPoint({0.5f, 0.5f});
-    shopkeeper->setPosition(cx + 350, cy + 60);
-    addChild(shopkeeper, 1);
-    playOn(shopkeeper, idleAnimation);
-
+void ShopScene::initInfoPanel() {
     infoPanel = eng::Sprite::create("Graphics/thongbao.png");
     infoPanel->setAnchorPoint({0, 0});
     infoPanel->setPosition(20, 0);
@@ -256,19 +262,22 @@ void ShopScene::initObject() {
     eng::Menu* panelMenu = eng::Menu::create();
     panelMenu->setPosition(0, 0);
     infoPanel->addChild(panelMenu, 1);
-    buyButton = button("shop_button_buy.png", &ShopScene::menuBuyCallback);
+    buyButton = CustomMenuItemSprite::createWithFrameName("shop_button_buy.png", this, &ShopScene::menuBuyCallback);
     buyButton->setScale(1.5f);
     buyButton->setAnchorPoint({1, 0});
     buyButton->setPosition(panel.width - 200, 10);
     buyButton->setVisible(false);
     panelMenu->addChild(buyButton);
-    cancelButton = button("shop_button_cancel.png", &ShopScene::menuCancelCallback);
+    cancelButton = CustomMenuItemSprite::createWithFrameName("shop_button_cancel.png", this, &ShopScene::menuCancelCallback);
     cancelButton->setScale(1.5f);
     cancelButton->setAnchorPoint({1, 0});
     cancelButton->setPosition(panel.width - 30, 10);
     cancelButton->setVisible(false);
     panelMenu->addChild(cancelButton);
+}
 
+void ShopScene::initItemButtons() {
+    const eng::Vec2 centre = menus::visibleCentre(visibleSize, visibleOrigin);
     using Callback = void (ShopScene::*)(eng::Ref*);
     const Callback callbacks[kItemCount] = {
         &ShopScene::menuItemDynamiteCallback, &ShopScene::menuItemLampCallback,
@@ -277,14 +286,14 @@ void ShopScene::initObject() {
         &ShopScene::menuItemLuckCallback,     &ShopScene::menuItemPowerCallback};
     for (int item = kDynamite; item <= kPower; ++item) {
         const ItemInfo& info = kItems[item - 1];
-        CustomMenuItemSprite* itemButton = button(info.buttonFrame, callbacks[item - 1]);
+        CustomMenuItemSprite* itemButton = CustomMenuItemSprite::createWithFrameName(info.buttonFrame, this, callbacks[item - 1]);
         if (item == kLamp) itemButton->setScale(0.9f);
-        itemButton->setPosition(cx + info.buttonX, cy + info.buttonY);
+        itemButton->setPosition(centre.x + info.buttonX, centre.y + info.buttonY);
         shopMenu->addChild(itemButton);
         itemButtons[item - 1] = itemButton;
 
         eng::Sprite* tag = menus::frameSprite("shop_price_tag.png");
-        tag->setPosition(cx + info.tagX, cy + info.tagY);
+        tag->setPosition(centre.x + info.tagX, centre.y + info.tagY);
         addChild(tag, kPriceTagZ);
         char price[16];
         std::snprintf(price, sizeof price, "%d", info.price);

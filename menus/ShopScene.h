@@ -45,7 +45,15 @@ public:
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
 
     void initAnimation();
+    // Play and back buttons, the shopkeeper, and the steps below.
     void initObject();
+    void initCoinBar();
+    // The three stocked items with their counts.
+    void initStockDisplay();
+    // The information panel with its text and the buy and cancel buttons.
+    void initInfoPanel();
+    // The eight item buttons with their price tags.
+    void initItemButtons();
     // Money label "%d" and the three stock labels "x%d".
     void updateShop();
 

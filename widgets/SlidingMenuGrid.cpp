@@ -71,33 +71,21 @@ bool SlidingMenuGrid::initWithArray(const std::vector<eng::MenuItem*>& items, in
     return true;
 }
 
-void SlidingMenuGrid::buildGrid(int cols, int rows) {
-    const eng::Size win = windowSize();
-    const eng::Vec2 p = getPosition();
-    pageCount = 0;
-    int c = 0, r = 0;
-    for (eng::Node* child : menu->getChildren()) {
-        child->setPosition(p.x + menuOrigin.x + c * spacing.x + pageCount * win.width,
-                           p.y + (win.height - menuOrigin.y) - r * spacing.y);
-        if (++c == cols) {
-            c = 0;
-            if (++r == rows) {
-                r = 0;
-                ++pageCount;
-            }
-        }
-    }
-    if (cols * rows * pageCount < static_cast<int>(menu->getChildrenCount())) ++pageCount;
-}
+void SlidingMenuGrid::buildGrid(int cols, int rows) { layOut(cols, rows, false); }
 
-void SlidingMenuGrid::buildGridVertical(int cols, int rows) {
+void SlidingMenuGrid::buildGridVertical(int cols, int rows) { layOut(cols, rows, true); }
+
+void SlidingMenuGrid::layOut(int cols, int rows, bool stacked) {
     const eng::Size win = windowSize();
     const eng::Vec2 p = getPosition();
     pageCount = 0;
     int c = 0, r = 0;
     for (eng::Node* child : menu->getChildren()) {
-        child->setPosition(p.x + menuOrigin.x + c * spacing.x,
-                           p.y + (win.height - menuOrigin.y) - r * spacing.y - pageCount * win.height);
+        // Side by side, page k starts k windows to the right; stacked, k below.
+        const float pageX = stacked ? 0 : pageCount * win.width;
+        const float pageY = stacked ? pageCount * win.height : 0;
+        child->setPosition(p.x + menuOrigin.x + c * spacing.x + pageX,
+                           p.y + (win.height - menuOrigin.y) - r * spacing.y - pageY);
         if (++c == cols) {
             c = 0;
             if (++r == rows) {
@@ -106,6 +94,7 @@ void SlidingMenuGrid::buildGridVertical(int cols, int rows) {
             }
         }
     }
+    // The partly filled last page.
     if (cols * rows * pageCount < static_cast<int>(menu->getChildrenCount())) ++pageCount;
 }
 

@@ -69,6 +69,7 @@ protected:
     SlidingMenuGrid() = default;
 
 private:
+    void layOut(int cols, int rows, bool stacked);
     int clampPage(int page) const;
 
     eng::RefPtr<eng::MenuItem> selectedItem;  // held: the item may leave the menu later

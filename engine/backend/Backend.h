@@ -28,6 +28,8 @@ public:
     virtual bool pollEvents() = 0;
     virtual RenderTarget* getRenderTarget() = 0;
     virtual void present() = 0;
+    // Frames presented so far (a window; 0 where nothing is presented).
+    virtual long presentedFrames() const { return 0; }
     // Writes the last drawn frame as PNG; false (and a log line) on failure.
     virtual bool saveScreenshot(const std::string& path) = 0;
     virtual bool isHeadless() const = 0;

@@ -58,7 +58,12 @@ bool GLView::pollEvents() {
 }
 
 void GLView::present() {
-    if (!ended_ && backend_) backend_->present();
+    if (ended_ || !backend_) return;
+    // An undrawn frame would show the undefined back buffer; the window keeps
+    // showing the last presented one instead.
+    Director* director = Director::peekInstance();
+    if (director && director->isDrawOnlyWhenChanged() && !director->didDrawLastFrame()) return;
+    backend_->present();
 }
 
 void GLView::end() { ended_ = true; }

@@ -67,7 +67,10 @@ protected:
     // Both public makers, once the font file is known.
     static Label* createWithFontPath(const std::string& text, const std::string& fontPath, float fontSize,
                                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
-    void markDirty() { dirty_ = true; }
+    void markDirty() {
+        dirty_ = true;
+        markSceneChanged();
+    }
     // Lines and content size now; the texture waits for the next draw.
     void relayout();
     TTF_Font* font() const;

@@ -109,6 +109,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     if (frame == frame_) return;
+    markSceneChanged();
     if (frame) frame->retain();
     if (frame_) frame_->release();
     frame_ = frame;
@@ -138,9 +139,15 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
     if (frame) setSpriteFrame(frame);
 }
 
-void Sprite::setFlippedX(bool flipped) { flippedX_ = flipped; }
+void Sprite::setFlippedX(bool flipped) {
+    if (flippedX_ != flipped) markSceneChanged();
+    flippedX_ = flipped;
+}
 
-void Sprite::setFlippedY(bool flipped) { flippedY_ = flipped; }
+void Sprite::setFlippedY(bool flipped) {
+    if (flippedY_ != flipped) markSceneChanged();
+    flippedY_ = flipped;
+}
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     if (!texture_ || trimmedSize_.width <= 0 || trimmedSize_.height <= 0) return;

@@ -35,7 +35,10 @@ public:
     bool isFlippedX() const { return flippedX_; }
     void setFlippedY(bool flipped);
     bool isFlippedY() const { return flippedY_; }
-    void setBlendMode(BlendMode mode) { blend_ = mode; }
+    void setBlendMode(BlendMode mode) {
+        if (mode != blend_) markSceneChanged();
+        blend_ = mode;
+    }
     BlendMode getBlendMode() const { return blend_; }
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;

@@ -319,7 +319,11 @@ void Director::mainLoop(float dt) {
         actionManager_->update(dt);
         scheduler_->update(dt);
     }
-    if (drawingEnabled_ && renderer_) drawScene();
+    drewLastFrame_ = false;
+    if (drawingEnabled_ && renderer_) {
+        const bool changed = !drewAnyFrame_ || drawnScene_ != runningScene_ || drawnRevision_ != Node::sceneRevision();
+        if (!drawOnlyWhenChanged_ || changed) drawScene();
+    }
     ++totalFrames_;
     AutoreleasePool::getInstance().clear();
 }
@@ -329,6 +333,9 @@ void Director::drawScene() {
     renderer_->beginFrame(Color4B(0, 0, 0, 255));
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY);
     renderer_->endFrame();
+    drewLastFrame_ = drewAnyFrame_ = true;
+    drawnScene_ = runningScene_;
+    drawnRevision_ = Node::sceneRevision();
 }
 
 // --- services

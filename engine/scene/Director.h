@@ -81,6 +81,13 @@ public:
     bool isDrawingEnabled() const { return drawingEnabled_; }
     // Draws the current scene into the renderer now.
     void drawScene();
+    // When true, a frame draws only when the scene changed since the last
+    // drawn one (Node::sceneRevision(), or another scene in front); a window
+    // then presents only the frames that were drawn. Off by default.
+    void setDrawOnlyWhenChanged(bool on) { drawOnlyWhenChanged_ = on; }
+    bool isDrawOnlyWhenChanged() const { return drawOnlyWhenChanged_; }
+    // Whether the last mainLoop drew a frame.
+    bool didDrawLastFrame() const { return drewLastFrame_; }
     // Longest dt handed to actions and timers; longer frames are clamped.
     void setMaxFrameDelta(float seconds) { maxFrameDelta_ = seconds; }
     float getDeltaTime() const { return deltaTime_; }
@@ -131,6 +138,11 @@ private:
     bool animating_ = true;
     bool paused_ = false;
     bool drawingEnabled_ = true;
+    bool drawOnlyWhenChanged_ = false;
+    bool drewLastFrame_ = false;
+    bool drewAnyFrame_ = false;
+    unsigned long drawnRevision_ = 0;
+    const Scene* drawnScene_ = nullptr;
     bool firstFrameAfterStart_ = true;
     double lastFrameSeconds_ = 0;
     float maxFrameDelta_ = 0.25f;

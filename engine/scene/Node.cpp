@@ -18,6 +18,7 @@ namespace {
 // Shared by every parent: a node re-added or re-ordered goes behind its
 // equal-z siblings, which is what "insertion order" means to callers.
 unsigned gNextArrival = 0;
+unsigned long gSceneRevision = 0;
 
 bool drawsBefore(const Node* a, const Node* b, unsigned arrivalA, unsigned arrivalB) {
     if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
@@ -83,36 +84,52 @@ void Node::setContentSize(const Size& size) {
 void Node::setScale(float scale) { setScale(scale, scale); }
 
 void Node::setScale(float scaleX, float scaleY) {
+    if (scaleX_ == scaleX && scaleY_ == scaleY) return;
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     markTransformDirty();
 }
 
 void Node::setScaleX(float scaleX) {
+    if (scaleX_ == scaleX) return;
     scaleX_ = scaleX;
     markTransformDirty();
 }
 
 void Node::setScaleY(float scaleY) {
+    if (scaleY_ == scaleY) return;
     scaleY_ = scaleY;
     markTransformDirty();
 }
 
 void Node::setRotation(float angleDegrees) {
+    if (rotationDegrees_ == angleDegrees) return;
     rotationDegrees_ = angleDegrees;
     markTransformDirty();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    if (ignoreAnchorForPosition_ == ignore) return;
     ignoreAnchorForPosition_ = ignore;
     markTransformDirty();
 }
 
-void Node::markTransformDirty() { transformDirty_ = true; }
+void Node::markTransformDirty() {
+    transformDirty_ = true;
+    ++gSceneRevision;
+}
+
+unsigned long Node::sceneRevision() { return gSceneRevision; }
+
+void Node::markSceneChanged() { ++gSceneRevision; }
 
 // --- appearance
 
-void Node::setVisible(bool visible) { visible_ = visible; }
+void Node::setVisible(bool visible) {
+    if (visible_ == visible) return;
+    visible_ = visible;
+    ++gSceneRevision;
+}
 
 bool Node::isEffectivelyVisible() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -121,7 +138,9 @@ bool Node::isEffectivelyVisible() const {
 }
 
 void Node::setOpacity(uint8_t opacity) {
+    if (opacity_ == opacity) return;
     opacity_ = opacity;
+    ++gSceneRevision;
 }
 
 uint8_t Node::getDisplayedOpacity() const {
@@ -131,7 +150,9 @@ uint8_t Node::getDisplayedOpacity() const {
 }
 
 void Node::setColor(const Color3B& color) {
+    if (color_ == color) return;
     color_ = color;
+    ++gSceneRevision;
 }
 
 Color3B Node::getDisplayedColor() const {
@@ -186,6 +207,7 @@ void Node::insertChild(Node* child, int z) {
     child->transformDirty_ = true;
     children_.push_back(child);
     childrenNeedSort_ = true;
+    ++gSceneRevision;
 }
 
 size_t Node::indexOfChild(const Node* child) const {
@@ -218,6 +240,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(index));
     child->parent_ = nullptr;
     child->release();
+    ++gSceneRevision;
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -274,6 +297,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = ++gNextArrival;
     childrenNeedSort_ = true;
+    ++gSceneRevision;
 }
 
 void Node::sortAllChildren() {

@@ -154,6 +154,13 @@ public:
     virtual void visit(Renderer& renderer, const AffineTransform& parentTransform);
     // Draws this node alone; worldTransform maps its content space to the world.
     virtual void draw(Renderer& renderer, const AffineTransform& worldTransform);
+    // A number that grows whenever anything that could show on screen changed:
+    // a transform, visibility, opacity, colour, a child added, removed or
+    // re-ordered, a sprite's frame, a label's text. A window draws a frame
+    // only when it moved. Nodes that draw state of their own call
+    // markSceneChanged() when that state changes.
+    static unsigned long sceneRevision();
+    static void markSceneChanged();
 
 protected:
     Node();

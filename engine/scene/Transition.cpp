@@ -49,6 +49,7 @@ void TransitionScene::onEnter() {
     schedule(
         [this](float dt) {
             elapsedSeconds_ += dt;
+            markSceneChanged();  // the fade's veil is drawn from the progress itself
             bool over = timing::reached(elapsedSeconds_, durationSeconds_);
             updateTransition(over ? 1 : progress());
             if (over) finish();

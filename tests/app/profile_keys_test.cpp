@@ -17,8 +17,8 @@
 
 namespace {
 
-using testsupport::FixtureLevel;
-using testsupport::FixtureObject;
+using test::FixtureLevel;
+using test::FixtureObject;
 
 eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
 

@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
             const size_t start = arg.find_first_not_of('-');
             std::string word = start == std::string::npos ? "" : arg.substr(start);
             if (start == 1 && std::isdigit(static_cast<unsigned char>(word[0]))) word = "minus" + word;
-            name += (name.empty() ? "" : "_") + testsupport::paramName(word);
+            name += (name.empty() ? "" : "_") + test::paramName(word);
         }
         return name;
     });

@@ -50,6 +50,12 @@ class Display:
             number += chunk
         os.close(read)
         self.env = dict(os.environ, DISPLAY=":" + number.decode().strip(), SDL_AUDIODRIVER="dummy")
+        # In a sanitizer build the window path runs through X, D-Bus and Mesa,
+        # whose own never-freed allocations LeakSanitizer reports at exit (as
+        # it does the JVM's); the game's own leaks are caught by the headless
+        # tests. Every other sanitizer check stays on.
+        asan = self.env.get("ASAN_OPTIONS", "")
+        self.env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
         self.env.pop("SDL_VIDEODRIVER", None)
         # Under the sanitizers the X and D-Bus client libraries leave their own
         # allocations behind at exit; the game's leaks are checked by every other test.
@@ -153,6 +159,9 @@ def main():
         _, _, w, h = game.geometry()
         if (w, h) != (900, 500):
             raise Failure(f"first window is {w}x{h}, not 900x500")
+        icon = display.x(["xprop", "-id", game.window, "_NET_WM_ICON"])
+        if "Icon (128 x 128)" not in icon:
+            raise Failure("the window has no 128 x 128 icon: " + icon[:200])
         maps = title_to_map_and_back(game, 0)
 
         game.key("F11")

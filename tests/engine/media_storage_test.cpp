@@ -214,7 +214,7 @@ TEST_P(UnwritableStoreTest, IsLeftAsItIsAndTheSessionRunsOnWhatWasRead) {
     reopen();
     const std::string before = bytesOf(path("settings.sqlite"));
     {
-        testsupport::SqliteFileLayer layer;
+        test::SqliteFileLayer layer;
         layer.failWritableOpens(GetParam());
         clearLog();
         EXPECT_EQ(store()->getIntegerForKey("CurrentCoin", 8000), 4321);
@@ -249,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(Codes, UnwritableStoreTest,
 // the file keeps every value it had, and the next write once there is room
 // saves it all.
 TEST_F(MediaSettings, AFailedWriteIsKeptAndSavedWithTheNextWrite) {
-    testsupport::SqliteFileLayer layer;
+    test::SqliteFileLayer layer;
     store()->setIntegerForKey("CurrentCoin", 1000);
     store()->setIntegerForKey("LevelStar1", 3);
     clearLog();

@@ -1,14 +1,21 @@
 // The window backend on SDL's dummy video driver, fed synthetic SDL events.
 #include <SDL.h>
 
+#include <functional>
+
+#include "engine/actions/ActionInterval.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/WindowBackend.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "tests/engine/media_support.h"
 
 using eng::Vec2;
@@ -172,6 +179,72 @@ TEST_F(MediaWindow, DrawsAndSavesAScreenshot) {
     EXPECT_EQ(image->getWidth(), 568);
     EXPECT_EQ(image->getData()[2], 255);
     view_->present();
+}
+
+// A window draws and presents a frame only when something on screen changed.
+TEST_F(MediaWindow, AStaticScreenPresentsNothingNewAndEveryKindOfChangePresentsAFrame) {
+    eng::Director* director = eng::Director::getInstance();
+    eng::Renderer renderer(view_->getBackend()->getRenderTarget());
+    director->setRenderer(&renderer);
+    director->setDrawOnlyWhenChanged(true);
+    eng::Image* image = eng::Image::create();
+    ASSERT_TRUE(image->initWithRawData(mediatest::Picture(8, 8, mediatest::kRed).rgba.data(), 8, 8));
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(eng::Texture2D::createWithImage(image));
+    eng::Label* label = eng::Label::createWithSystemFont("1", "Arial", 20);
+    eng::Scene* scene = eng::Scene::create();
+    scene->addChild(sprite);
+    scene->addChild(label);
+    director->runWithScene(scene);
+    eng::Backend* backend = view_->getBackend();
+    auto presentedOver = [&](int frames) {
+        const long before = backend->presentedFrames();
+        for (int i = 0; i < frames; ++i) {
+            view_->pollEvents();
+            director->mainLoop(1.0f / 60);
+            view_->present();
+        }
+        return backend->presentedFrames() - before;
+    };
+    EXPECT_EQ(presentedOver(1), 1);   // the first picture
+    EXPECT_EQ(presentedOver(60), 0);  // a second without input
+
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+        long presented;  // over the next half second
+    };
+    const std::vector<Change> changes = {
+        {"the same position again", [&] { sprite->setPosition(sprite->getPosition()); }, 0},
+        {"a move", [&] { sprite->setPosition(40, 30); }, 1},
+        {"opacity", [&] { sprite->setOpacity(100); }, 1},
+        {"hidden", [&] { sprite->setVisible(false); }, 1},
+        {"shown", [&] { sprite->setVisible(true); }, 1},
+        {"a label's text", [&] { label->setString("2"); }, 1},
+        {"the same text", [&] { label->setString("2"); }, 0},
+        {"a new child", [&] { scene->addChild(eng::Node::create()); }, 1},
+        {"a timer that changes a node",
+         [&] { scene->scheduleOnce([&](float) { sprite->setRotation(30); }, 0.1f, "turn"); }, 1},
+        {"a timer that changes nothing", [&] { scene->scheduleOnce([](float) {}, 0.1f, "idle"); }, 0},
+        // A quarter of a second of movement: one frame each, then nothing.
+        {"an action", [&] { sprite->runAction(eng::MoveBy::create(0.25f, Vec2(30, 0))); }, 15},
+        {"a touch", [&] { push(mouse(SDL_MOUSEBUTTONDOWN, 20, 20)); }, 1},
+        {"the touch let go", [&] { push(mouse(SDL_MOUSEBUTTONUP, 20, 20)); }, 1},
+        {"a resize",
+         [&] {
+             SDL_Event e{};
+             e.type = SDL_WINDOWEVENT;
+             e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+             push(e);
+         },
+         1},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        EXPECT_EQ(presentedOver(30), c.presented);
+        EXPECT_EQ(presentedOver(30), 0);
+    }
+    director->setRenderer(nullptr);
 }
 
 using K = eng::EventKeyboard::KeyCode;

@@ -11,50 +11,18 @@
 #include "engine/render/Label.h"
 #include "engine/storage/UserDefault.h"
 #include "tests/game/play_fixture.h"
+#include "tests/support/Queries.h"
 #include "widgets/CustomMenuItemSprite.h"
 
 namespace end {
 
 inline eng::UserDefault* store() { return eng::UserDefault::getInstance(); }
 
-// Every node below root (root excluded), children in drawing order.
-inline std::vector<eng::Node*> descendants(eng::Node* root) {
-    std::vector<eng::Node*> out;
-    std::function<void(eng::Node*)> walk = [&](eng::Node* n) {
-        n->sortAllChildren();
-        for (eng::Node* c : n->getChildren()) {
-            out.push_back(c);
-            walk(c);
-        }
-    };
-    if (root) walk(root);
-    return out;
-}
-
-template <class T>
-std::vector<T*> all(eng::Node* root) {
-    std::vector<T*> out;
-    for (eng::Node* n : descendants(root))
-        if (auto* t = dynamic_cast<T*>(n)) out.push_back(t);
-    return out;
-}
-
-inline eng::Label* labelWithText(eng::Node* root, const std::string& text) {
-    for (eng::Label* l : all<eng::Label>(root))
-        if (l->getString() == text) return l;
-    return nullptr;
-}
-
-inline std::vector<std::string> textsIn(eng::Node* root) {
-    std::vector<std::string> out;
-    for (eng::Label* l : all<eng::Label>(root)) out.push_back(l->getString());
-    return out;
-}
-
-inline int timesPlayed(eng::RecordingAudioBackend& audio, const std::string& path) {
-    const std::vector<std::string> played = audio.playedEffects();
-    return static_cast<int>(std::count(played.begin(), played.end(), path));
-}
+using test::all;
+using test::descendants;
+using test::labelWithText;
+using test::textsIn;
+using test::timesPlayed;
 
 // Epoch seconds of a local time of day (on an arbitrary fixed date).
 inline double localTimeOfDay(int hour, int minute, int second) {
@@ -72,12 +40,12 @@ inline double localTimeOfDay(int hour, int minute, int second) {
 class EndFixture : public play::PlayFixture {
 protected:
     // Shoots straight down and steps until something is hooked or the claw
-    // turns back (clawState 2); returns the frames it took.
+    // turns back (kReeling); returns the frames it took.
     int shootUntilReeling(GameScene* game, int limit = 400) {
         aimStraightDown(game);
         shoot();
         int frames = 0;
-        while (game->clawState != 2 && frames < limit) {
+        while (game->clawState != GameScene::kReeling && frames < limit) {
             harness.step(1);
             ++frames;
         }

@@ -28,7 +28,7 @@ TEST_F(PauseTest, TheBackKeyPausesAndResumesAndTheClockStandsStillInBetween) {
     harness.tap(100, 150);  // in the field, clear of the dialog's buttons
     EXPECT_EQ(game->timeLeft, clock);
     EXPECT_EQ(game->clawPivot->getRotation(), angle);
-    EXPECT_EQ(game->clawState, 0);
+    EXPECT_EQ(game->clawState, GameScene::kSwinging);
 
     harness.pressBack();
     EXPECT_FALSE(game->pauseLayer->isVisible());

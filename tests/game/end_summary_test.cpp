@@ -222,7 +222,7 @@ TEST_F(SummaryTest, TheSummaryFreezesTheLevelStopsTheReelSoundAndHidesTheBanner)
     writeLevel(kLevel, level);
     GameScene* game = start(kLevel);
     shootUntilReeling(game);  // nothing below: the claw turns back at the edge
-    ASSERT_EQ(game->clawState, 2);
+    ASSERT_EQ(game->clawState, GameScene::kReeling);
     const int reel = game->pullSoundId;
     ASSERT_NE(reel, -1);
     game->timeLeft = 0.001f;
@@ -502,7 +502,7 @@ TEST_F(SummaryTest, AKillAtAnyMomentOfALevelEndLeavesTheWholeSaveOrNoneOfIt) {
 
     std::vector<std::string> kills;
     {
-        testsupport::SqliteFileLayer layer;
+        test::SqliteFileLayer layer;
         eng::UserDefault::destroyInstance();  // opened again below, through the layer
         layer.setBeforeWrite([&] {
             const std::string copy = live + "kill-" + std::to_string(kills.size()) + "/";

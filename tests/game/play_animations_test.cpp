@@ -91,7 +91,7 @@ TEST_F(AnimationTest, ShootingAndReelingSwitchTheMinerPose) {
     shoot();
     harness.stepSeconds(0.25f);
     EXPECT_TRUE(game->miner->isFrameDisplayed(frame("miner_tired_2.png")));
-    while (game->clawState == 1) harness.step(1);
+    while (game->clawState == GameScene::kShooting) harness.step(1);
     harness.stepSeconds(0.25f);
     EXPECT_TRUE(game->miner->isFrameDisplayed(frame("miner_pulling_2.png")));
     EXPECT_EQ(game->miner->getNumberOfRunningActions(), 1u);

@@ -37,7 +37,7 @@ TEST_F(ClawTest, ShootsAtSixPointEightPerStepAndTurnsBackOutsideThePlayArea) {
     GameScene* game = start(5, FixtureLevel{});
     aimStraightDown(game);
     shoot();
-    ASSERT_EQ(game->clawState, 1);
+    ASSERT_EQ(game->clawState, GameScene::kShooting);
     const float y0 = game->clawHead->getPositionY();
     harness.step(1);
     EXPECT_NEAR(game->clawHead->getPositionY(), y0 - 6.8f, 1e-3);
@@ -45,18 +45,18 @@ TEST_F(ClawTest, ShootsAtSixPointEightPerStepAndTurnsBackOutsideThePlayArea) {
     EXPECT_FALSE(game->clawClosed->isVisible());
 
     int steps = 0;
-    while (game->clawState == 1 && steps < 200) {
+    while (game->clawState == GameScene::kShooting && steps < 200) {
         harness.step(1);
         ++steps;
     }
-    ASSERT_EQ(game->clawState, 2);
+    ASSERT_EQ(game->clawState, GameScene::kReeling);
     EXPECT_LT(game->clawTip().y, 0.0f);      // it turned only once outside
     EXPECT_GT(game->clawTip().y, -2 * 6.8f);
     EXPECT_NE(game->pullSoundId, -1);        // the reel sound loops
     EXPECT_TRUE(game->clawClosed->isVisible());
 
     stepUntilSwinging(game);
-    EXPECT_EQ(game->clawState, 0);
+    EXPECT_EQ(game->clawState, GameScene::kSwinging);
     EXPECT_EQ(game->clawHead->getPositionY(), -1);
     EXPECT_EQ(game->pullSoundId, -1);
     EXPECT_EQ(game->money, 0);
@@ -85,8 +85,8 @@ TEST_P(ReelSpeedTest, ReelsInByWeightWithAndWithoutTheEnergyDrink) {
     game->energyDrinkActive = c.energyDrink;
     shoot();
     int guard = 0;
-    while (game->clawState == 1 && guard++ < 500) harness.step(1);
-    ASSERT_EQ(game->clawState, 2);
+    while (game->clawState == GameScene::kShooting && guard++ < 500) harness.step(1);
+    ASSERT_EQ(game->clawState, GameScene::kReeling);
     ASSERT_EQ(game->grabbedObject != nullptr, c.type >= 0);
     const float y0 = game->clawHead->getPositionY();
     harness.step(1);
@@ -182,7 +182,7 @@ TEST_F(ClawTest, TheFirstOfTwoOverlappingObjectsIsHookedAndHiddenOnesAreSkipped)
     EXPECT_FALSE(hiddenRock->isVisible());
     shoot();
     int guard = 0;
-    while (game->clawState == 1 && guard++ < 500) harness.step(1);
+    while (game->clawState == GameScene::kShooting && guard++ < 500) harness.step(1);
     EXPECT_EQ(game->grabbedObject, gold);
     EXPECT_EQ(gold->getParent(), game->clawHead);
     ASSERT_EQ(game->objects.size(), 2u);
@@ -203,7 +203,7 @@ TEST_F(ClawTest, HookingAnExplosiveDestroysItAndTheClawReturnsEmptyShowingTheIdl
         game->objects[0]->setPosition(belowPivot(game, 150));
         shoot();
         int guard = 0;
-        while (game->clawState == 1 && guard++ < 500) harness.step(1);
+        while (game->clawState == GameScene::kShooting && guard++ < 500) harness.step(1);
         EXPECT_EQ(game->grabbedObject, nullptr);
         EXPECT_EQ(game->objects.size(), 1u);
         EXPECT_TRUE(game->clawClosed->isVisible());
@@ -223,7 +223,7 @@ class TapBandTest : public play::PlayFixture, public ::testing::WithParamInterfa
 TEST_P(TapBandTest, TapsInTheTopHundredFortyUnitsNeverShoot) {
     GameScene* game = start(5, FixtureLevel{});
     harness.tap(300, 640 - GetParam().fromTop);
-    EXPECT_EQ(game->clawState, GetParam().shoots ? 1 : 0);
+    EXPECT_EQ(game->clawState, GetParam().shoots ? GameScene::kShooting : GameScene::kSwinging);
     EXPECT_TRUE(game->rope->isVisible());  // any touch shows the rope
 }
 
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(Band, TapBandTest,
                          ::testing::Values(TapCase{5, false}, TapCase{139, false}, TapCase{140, false},
                                            TapCase{141, true}, TapCase{600, true}),
                          [](const ::testing::TestParamInfo<TapCase>& info) {
-                             return "FromTop" + testsupport::paramNumber(info.param.fromTop);
+                             return "FromTop" + test::paramNumber(info.param.fromTop);
                          });
 
 TEST_F(ClawTest, TapsWhileShootingOrReelingDoNothing) {
@@ -242,11 +242,11 @@ TEST_F(ClawTest, TapsWhileShootingOrReelingDoNothing) {
     harness.step(5);
     const float y = game->clawHead->getPositionY();
     shoot();  // still shooting: no restart
-    EXPECT_EQ(game->clawState, 1);
+    EXPECT_EQ(game->clawState, GameScene::kShooting);
     EXPECT_LT(game->clawHead->getPositionY(), y);
-    while (game->clawState == 1) harness.step(1);
+    while (game->clawState == GameScene::kShooting) harness.step(1);
     shoot();
-    EXPECT_EQ(game->clawState, 2);
+    EXPECT_EQ(game->clawState, GameScene::kReeling);
 }
 
 TEST_F(ClawTest, AtThirtyFramesPerSecondTheClawHalvesItsSpeedWhileTheClockKeepsRealTime) {
@@ -330,7 +330,7 @@ TEST_F(ClawTest, UntilTheEnteringTransitionEndsTheClawSwingsButTapsAndTheClockWa
     harness.touchUp(568, 200);
     harness.step(20);
     EXPECT_EQ(game->timeLeft, t0);
-    EXPECT_EQ(game->clawState, 0);
+    EXPECT_EQ(game->clawState, GameScene::kSwinging);
     EXPECT_NE(game->clawPivot->getRotation(), r0);
     harness.stepSeconds(1.5f);
     EXPECT_TRUE(game->levelStarted);

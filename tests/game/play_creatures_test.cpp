@@ -98,7 +98,7 @@ TEST_F(CreatureTest, AHookedCreatureStopsWhereItIsAndKeepsFacingItsWay) {
     BaseObject* mouse = game->objects[0].get();
     shoot();
     int guard = 0;
-    while (game->clawState == 1 && guard++ < 300) harness.step(1);
+    while (game->clawState == GameScene::kShooting && guard++ < 300) harness.step(1);
     ASSERT_EQ(game->grabbedObject, mouse);
     EXPECT_EQ(mouse->getNumberOfRunningActions(), 0u);
     EXPECT_EQ(mouse->getScaleX(), -1);

@@ -26,7 +26,7 @@ Outcome playOnce(double seedSeconds) {
     options.withRenderer = true;
     options.clockStartSeconds = seedSeconds;
     test::Harness harness(options);
-    testsupport::ResourceOverlay overlay(harness);
+    test::ResourceOverlay overlay(harness);
 
     FixtureLevel level;
     level.objects = {{LuckyBag, 300, 250, 0}, {Pearl, 600, 150, 0}, {Mouse, 200, 330, 0},

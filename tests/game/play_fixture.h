@@ -18,11 +18,11 @@
 
 namespace play {
 
-using testsupport::FixtureLevel;
-using testsupport::FixtureObject;
-using testsupport::levelPlist;
-using testsupport::plistHeader;
-using testsupport::writeText;
+using test::FixtureLevel;
+using test::FixtureObject;
+using test::levelPlist;
+using test::plistHeader;
+using test::writeText;
 
 // A plain frame of the given size in the shared cache, so a test controls the
 // sizes the layout depends on.
@@ -86,12 +86,12 @@ protected:
         do {
             harness.step(1);
             ++frames;
-        } while (game->clawState != 0 && frames < limit);
+        } while (game->clawState != GameScene::kSwinging && frames < limit);
         return frames;
     }
 
     test::Harness harness;
-    testsupport::ResourceOverlay overlay;
+    test::ResourceOverlay overlay;
 };
 
 }  // namespace play

@@ -47,9 +47,9 @@ TEST_F(PlayKeysTest, EveryShootKeyAndTheAButtonShootTheClaw) {
     for (const char* line : {"key space", "key enter", "key down", "pad a", "pad down"}) {
         SCOPED_TRACE(line);
         GameScene* game = startWithRockBelow();
-        ASSERT_EQ(game->clawState, 0);
+        ASSERT_EQ(game->clawState, GameScene::kSwinging);
         play(line);
-        EXPECT_NE(game->clawState, 0);
+        EXPECT_NE(game->clawState, GameScene::kSwinging);
         EXPECT_EQ(end::timesPlayed(harness.audio(), "sound/rope.wav"), 1);
         harness.audio().clear();
     }
@@ -59,7 +59,7 @@ TEST_F(PlayKeysTest, KeysThatAreNoShotLeaveTheClawSwinging) {
     GameScene* game = startWithRockBelow();
     for (const char* line : {"key left", "key right", "key up", "pad left", "pad b"}) {
         play(line);
-        EXPECT_EQ(game->clawState, 0) << line;
+        EXPECT_EQ(game->clawState, GameScene::kSwinging) << line;
     }
 }
 
@@ -74,13 +74,13 @@ TEST_F(PlayKeysTest, PauseByKeyOrStartStopsTheShotAndResumes) {
         // Down walks the dialog's focus now; it must not shoot under the dialog.
         play("key down");
         harness.step(30);
-        EXPECT_EQ(game->clawState, 0);
+        EXPECT_EQ(game->clawState, GameScene::kSwinging);
         EXPECT_EQ(game->timeLeft, clock);
         play(line);
         EXPECT_FALSE(game->paused);
         EXPECT_FALSE(game->pauseLayer->isVisible());
         play("key space");
-        EXPECT_NE(game->clawState, 0);
+        EXPECT_NE(game->clawState, GameScene::kSwinging);
     }
 }
 

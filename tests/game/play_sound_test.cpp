@@ -32,7 +32,7 @@ protected:
         game->objects[0]->stopAllActions();
         shootMarked();
         int guard = 0;
-        while (game->clawState == 1 && guard++ < 500) harness.step(1);
+        while (game->clawState == GameScene::kShooting && guard++ < 500) harness.step(1);
         return game;
     }
 };
@@ -90,7 +90,7 @@ TEST_F(ClawSoundTest, LeavingTheFieldAndHookingInOneStepStartsTheReelSoundOnce) 
     aimStraightDown(game);
     shootMarked();
     int guard = 0;
-    while (game->clawState == 1 && guard++ < 500) harness.step(1);
+    while (game->clawState == GameScene::kShooting && guard++ < 500) harness.step(1);
     ASSERT_NE(game->grabbedObject, nullptr);
     EXPECT_LT(game->clawTip().y + 6.8f, 0.0f);  // it was hooked in the leaving step
     EXPECT_EQ(count("playEffect", "sound/pull.wav"), 1);
@@ -107,7 +107,7 @@ TEST_F(ClawSoundTest, ATapDuringARewardIsKeptAndShootsWhenTheClawIsFree) {
     ASSERT_TRUE(game->clawLocked);  // the money bubble runs
     const float headY = game->clawHead->getPositionY();
     shoot();
-    EXPECT_EQ(game->clawState, 1);
+    EXPECT_EQ(game->clawState, GameScene::kShooting);
     EXPECT_EQ(game->clawHead->getPositionY(), headY);  // frozen while locked
     int guard = 0;
     while (game->clawLocked && guard++ < 200) harness.step(1);

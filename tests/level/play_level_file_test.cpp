@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{29, 0, 0, {130, 65}}, PlaceCase{30, 0, 0, {130, 0}}),
     [](const ::testing::TestParamInfo<PlaceCase>& info) {
         const PlaceCase& c = info.param;
-        return "Level" + std::to_string(c.level) + "_At" + testsupport::paramNumber(c.posX) + "_" +
-               testsupport::paramNumber(c.posY);
+        return "Level" + std::to_string(c.level) + "_At" + test::paramNumber(c.posX) + "_" +
+               test::paramNumber(c.posY);
     });
 
 TEST_F(LevelFileTest, ReadsSettingsAndLaysObjectsOutInKeyOrder) {

@@ -7,6 +7,7 @@
 #include "engine/host/HostInterface.h"
 #include "tests/support/Harness.h"
 #include "tests/support/LevelFiles.h"
+#include "tests/support/Queries.h"
 
 namespace eng {
 class Node;
@@ -34,18 +35,14 @@ public:
     void levelFileWithoutSettings(int level);
 
 private:
-    testsupport::ResourceOverlay overlay_;
+    test::ResourceOverlay overlay_;
 };
 
-// The settings store of this test.
-void storeInt(const std::string& key, int value);
-void storeBool(const std::string& key, bool value);
-int readInt(const std::string& key, int fallback = -12345);
-bool readBool(const std::string& key, bool fallback = false);
-
-// Whether the sprite shows the frame of that name from the frame cache (false
-// when the frame is unknown, so a missing picture never passes).
-bool showsFrame(const eng::Node* sprite, const std::string& frameName);
+using test::readBool;
+using test::readInt;
+using test::showsFrame;
+using test::storeBool;
+using test::storeInt;
 
 // Steps until the running scene holds a layer of type T (or frames run out).
 template <class T>

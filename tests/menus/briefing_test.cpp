@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, BriefingStarsTest,
                          ::testing::Values(StarsCase{0, 0}, StarsCase{2, 2}, StarsCase{3, 3},
                                            StarsCase{5, 0}, StarsCase{-3, 0}),
                          [](const ::testing::TestParamInfo<StarsCase>& info) {
-                             return "Stored" + testsupport::paramNumber(static_cast<float>(info.param.stored));
+                             return "Stored" + test::paramNumber(static_cast<float>(info.param.stored));
                          });
 
 TEST_F(BriefingTest, LevelFileWithoutSettingsStillOpensAReadableDialog) {

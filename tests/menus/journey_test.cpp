@@ -55,8 +55,7 @@ public:
         h.tap(x, y);
     }
     void tapNode(eng::Node* node) {
-        const eng::Rect box = node->getBoundingBox();
-        const eng::Vec2 c = node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
+        const eng::Vec2 c = test::Harness::centreOf(node);
         tap(c.x, c.y);
         h.step();
     }
@@ -107,7 +106,7 @@ GameScene* playLevel(Player& player, int maxSeconds) {
         GameScene* game = h.findFirst<GameScene>();
         if (!game) return nullptr;
         if (game->levelFinished) return game;
-        if (game->levelStarted && !game->paused && !game->clawLocked && game->clawState == 0) {
+        if (game->levelStarted && !game->paused && !game->clawLocked && game->clawState == GameScene::kSwinging) {
             BaseObject* target = aimedObject(game);
             // Well clear of the head-up area at the top and of the buttons.
             if (target && target->value >= kWorthwhileValue) {
@@ -161,7 +160,7 @@ TEST(JourneyTest, NewPlayerWinsLevelOneAndFindsItAgainAfterARestart) {
         TitleScene* title = waitFor<TitleScene>(h, 200);
         ASSERT_NE(title, nullptr);
         h.stepSeconds(0.7f);  // the fade is over, input is taken again
-        player.tap(kCx + 260, kCy + 130);
+        player.tapNode(title->startButton);
 
         LevelScene* map = waitFor<LevelScene>(h, 200);
         ASSERT_NE(map, nullptr);

@@ -213,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Offsets, MarkerHitTest,
                                            MarkerHitCase{71, 0, false},
                                            MarkerHitCase{0, 0, true}),
                          [](const ::testing::TestParamInfo<MarkerHitCase>& info) {
-                             return "Dx" + testsupport::paramNumber(info.param.dx) + "_Dy" +
-                                    testsupport::paramNumber(info.param.dy);
+                             return "Dx" + test::paramNumber(info.param.dx) + "_Dy" +
+                                    test::paramNumber(info.param.dy);
                          });
 
 TEST_F(LevelMapTest, TapOnALockedMarkerOpensNothing) {
@@ -349,7 +349,7 @@ INSTANTIATE_TEST_SUITE_P(Stored, MapStarsTest,
                          ::testing::Values(StarsCase{0, 0}, StarsCase{1, 1}, StarsCase{2, 2},
                                            StarsCase{3, 3}, StarsCase{5, 0}, StarsCase{-1, 0}),
                          [](const ::testing::TestParamInfo<StarsCase>& info) {
-                             return "Stored" + testsupport::paramNumber(static_cast<float>(info.param.stored));
+                             return "Stored" + test::paramNumber(static_cast<float>(info.param.stored));
                          });
 
 TEST_F(LevelMapTest, WhileTheBriefingIsOpenTheMapIgnoresDragsAndBackClosesIt) {

@@ -33,13 +33,7 @@ protected:
         shop = h.findFirst<ShopScene>();
         return shop;
     }
-    // Taps a node at its centre, as a finger would.
-    void tapNode(eng::Node* node) {
-        const eng::Rect box = node->getBoundingBox();
-        const eng::Vec2 centre = node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-        h.tap(centre.x, centre.y);
-        h.step();
-    }
+    void tapNode(eng::Node* node) { h.tapNode(node); }
     CustomMenuItemSprite* button(int item) const { return shop->itemButtons[item - 1]; }
     bool offering() const { return shop->buyButton->isVisible() && shop->cancelButton->isVisible(); }
     bool buttonsHidden() const { return !shop->buyButton->isVisible() && !shop->cancelButton->isVisible(); }
@@ -117,7 +111,7 @@ TEST_P(ShopItemTest, ExactlyThePriceBuysTheItem) {
 
 INSTANTIATE_TEST_SUITE_P(Items, ShopItemTest, ::testing::ValuesIn(kItemCases),
                          [](const ::testing::TestParamInfo<ItemCase>& info) {
-                             return testsupport::paramName(info.param.key);
+                             return test::paramName(info.param.key);
                          });
 
 TEST_F(ShopTest, CreationShowsTheStoredStockAndWritesLastVisit) {

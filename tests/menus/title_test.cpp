@@ -35,13 +35,7 @@ protected:
         title = h.findFirst<TitleScene>();
         return title;
     }
-    // Taps a node of the settings panel at its centre.
-    void tapNode(eng::Node* node) {
-        const eng::Rect box = node->getBoundingBox();
-        const eng::Vec2 c = node->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()});
-        h.tap(c.x, c.y);
-        h.step();
-    }
+    void tapNode(eng::Node* node) { h.tapNode(node); }
     void openSettings() {
         h.tap(kOptionButton.x, kOptionButton.y);
         h.stepSeconds(0.6f);

@@ -152,10 +152,18 @@ TEST_F(MoreAppsTest, SkippedElementsNeitherRepeatAnAppNorKeepTheButton) {
                                                "App 7",  "App 8",  "App 10", "App 11", "",       "App 13",
                                                "App 14", "App 15", "App 16", "App 17", "App 18", "App 19"};
     EXPECT_EQ(titles(), expected);
-    const MoreAppCell* empty = list->cells[10].get();
+    MoreAppCell* empty = list->cells[10].get();
     EXPECT_FALSE(empty->hasData());
     EXPECT_EQ(empty->getChildrenCount(), 0u);
     EXPECT_FLOAT_EQ(empty->getContentSize().height, 100) << "an empty cell keeps its size and place";
+    // Tapping it lights nothing and opens nothing.
+    h.host().clear();
+    list->listNode->setPositionY(kHeaderBottom + 105.0f * 8);
+    const float y = cellMiddle(10);
+    h.touchDown(300, y);
+    EXPECT_EQ(list->selectedCell, empty);
+    h.touchUp(300, y);
+    EXPECT_TRUE(linksOpened().empty());
 }
 
 TEST_F(MoreAppsTest, RepliesThatAreNoListSayLoadingFailed) {

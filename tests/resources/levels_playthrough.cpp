@@ -80,7 +80,7 @@ Outcome playLevel(test::Harness& harness, int level, int playSeconds) {
             return out;
         }
         if (out.seconds > playSeconds) return out;
-        if (scene->clawState == 0 && !scene->clawLocked) {
+        if (scene->clawState == GameScene::kSwinging && !scene->clawLocked) {
             const int angle = static_cast<int>(std::lround(scene->clawPivot->getRotation()));
             if (!plan || planOnCreature) {
                 // A moving target is aimed at again every frame.

@@ -18,6 +18,7 @@
 #include "engine/base/Ref.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/host/HostInterface.h"
+#include "engine/platform/EngineShutdown.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
@@ -38,11 +39,6 @@ void drainPool() {
         eng::AutoreleasePool::getInstance().clear();
 }
 
-void purgeCaches() {
-    eng::AnimationCache::destroyInstance();
-    eng::SpriteFrameCache::destroyInstance();
-    eng::TextureCache::getInstance()->removeAllTextures();
-}
 }  // namespace
 
 Harness::Harness() : Harness(Options{}) {}
@@ -84,17 +80,10 @@ Harness::Harness(const Options& options) : options_(options), clock_(options.clo
 }
 
 Harness::~Harness() {
-    // Scenes first (they hold sprites, which hold frames and textures), then
-    // the caches, then the renderer the textures were made for.
-    eng::Director::destroyInstance();
-    drainPool();
-    purgeCaches();
-    drainPool();
-    session_.reset();
-
-    eng::AudioEngine::destroyInstance();
+    // The engine in its one order, then the renderer the textures were made for.
+    eng::shutDownEngine();
     audio_ = nullptr;
-    eng::UserDefault::destroyInstance();
+    session_.reset();
     GlobalConfig::destroyInstance();
     eng::HostInterface::set(nullptr);
     host_.reset();
@@ -144,6 +133,19 @@ void Harness::tap(float x, float y) {
     touchDown(x, y);
     step(1);
     touchUp(x, y);
+}
+
+eng::Vec2 Harness::centreOf(const eng::Node* node) {
+    const eng::Rect box = node->getBoundingBox();
+    const eng::Node* parent = node->getParent();
+    const eng::Vec2 mid(box.getMidX(), box.getMidY());
+    return parent ? parent->convertToWorldSpace(mid) : mid;
+}
+
+void Harness::tapNode(const eng::Node* node) {
+    const eng::Vec2 c = centreOf(node);
+    tap(c.x, c.y);
+    step();
 }
 
 void Harness::drag(eng::Vec2 from, eng::Vec2 to, int frames) {

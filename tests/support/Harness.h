@@ -45,6 +45,11 @@ public:
     void touchUp(float x, float y, int id = 0);
     // Down, one frame, up.
     void tap(float x, float y);
+    // Taps the centre of a node (in its parent's space) and steps one frame,
+    // for tests where the node is what counts, not where the layout puts it.
+    void tapNode(const eng::Node* node);
+    // The centre of a node's box in design coordinates.
+    static eng::Vec2 centreOf(const eng::Node* node);
     // Down at from, moves spread over frames frames (one step each), up at to.
     void drag(eng::Vec2 from, eng::Vec2 to, int frames);
     void pressBack();

@@ -7,7 +7,7 @@
 #include "level/LevelFile.h"
 #include "tests/support/Harness.h"
 
-namespace testsupport {
+namespace test {
 
 std::string plistHeader() {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -66,4 +66,4 @@ void ResourceOverlay::writeLevelText(int number, const std::string& text) const 
     write(levelFilePath(number), text);
 }
 
-}  // namespace testsupport
+}  // namespace test

@@ -6,10 +6,8 @@
 #include <vector>
 
 namespace test {
-class Harness;
-}
 
-namespace testsupport {
+class Harness;
 
 struct FixtureObject {
     int type = 1;
@@ -48,4 +46,4 @@ private:
     std::string dir_;
 };
 
-}  // namespace testsupport
+}  // namespace test

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace testsupport {
+namespace test {
 
 // Parameterised test names may hold only letters, digits and '_'; ctest shows
 // them, so they should say what the case is rather than dump its bytes.
@@ -27,4 +27,4 @@ inline std::string paramNumber(float value) {
     return out;
 }
 
-}  // namespace testsupport
+}  // namespace test

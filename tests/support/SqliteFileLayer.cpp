@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace testsupport {
+namespace test {
 namespace {
 
 sqlite3_vfs* gReal = nullptr;
@@ -114,4 +114,4 @@ void SqliteFileLayer::failWritableOpens(int sqliteError) { gFailOpens = sqliteEr
 void SqliteFileLayer::setBeforeWrite(std::function<void()> hook) { gBeforeWrite = std::move(hook); }
 int SqliteFileLayer::writesSeen() const { return gWrites; }
 
-}  // namespace testsupport
+}  // namespace test

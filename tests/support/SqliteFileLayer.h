@@ -6,7 +6,7 @@
 // killed there leaves the files exactly as they are at that moment).
 #include <functional>
 
-namespace testsupport {
+namespace test {
 
 class SqliteFileLayer {
 public:
@@ -26,4 +26,4 @@ public:
     int writesSeen() const;
 };
 
-}  // namespace testsupport
+}  // namespace test

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Builds resources/levels/level_N.plist from design.txt.
 
-Usage: make_levels.py [--out DIR] [--only N ...]
+Usage: make_levels.py [--out DIR] [--only N ...] [--jobs N]
 Every level is laid out with a seed derived from its number; when a layout
 fails the checks (room, reach, value, the greedy player within 70% of the
 time) the next seed is tried, so the same design always gives the same files.
@@ -13,6 +13,7 @@ player is kept, whatever the money target.
 """
 import argparse
 import math
+import multiprocessing
 import random
 import sys
 from pathlib import Path
@@ -283,28 +284,40 @@ def plist_text(level, design, built):
     return "\n".join(lines)
 
 
+def make_one(job):
+    """Builds one level and writes its file; returns its line of the table."""
+    level, d, out = job
+    for k, n in d["items"].items():
+        have = sum(1 for t in d["visible"] + d["hidden"] if ITEM_KIND.get(t) == k)
+        if n > have:
+            raise ValueError(f"level {level}: item {k} target {n} > {have} in the level")
+    b = build(level, d)
+    (out / f"level_{level}.plist").write_text(plist_text(level, d, b))
+    items = ",".join(f"{k}:{n}" for k, n in sorted(d["items"].items())) or "-"
+    hid = sum(1 for o in b["objects"] if o[3])
+    return (f"{level:>3} {items:<16}{b['t1']:>5}/{b['t2']}/{b['t3']:<6}{d['time']:>5}"
+            f"{len(b['objects']):>5}{hid:>4}{visible_value(b['objects']):>7}{b['greedy']:>9.1f}")
+
+
 def main(argv):
     ap = argparse.ArgumentParser()
     ap.add_argument("--out", default=str(ROOT / "resources" / "levels"))
     ap.add_argument("--only", type=int, nargs="*")
+    ap.add_argument("--jobs", type=int, default=1, help="levels built at once (each on its own seeds)")
     args = ap.parse_args(argv)
     out = Path(args.out)
     out.mkdir(parents=True, exist_ok=True)
     designs = parse_design(HERE / "design.txt")
     print(f"{'lvl':>3} {'items':<16}{'targets':<18}{'time':>5}{'objs':>5}{'hid':>4}"
-          f"{'value':>7}{'greedy s':>9}")
-    for level in args.only or range(1, 49):
-        d = designs[level]
-        for k, n in d["items"].items():
-            have = sum(1 for t in d["visible"] + d["hidden"] if ITEM_KIND.get(t) == k)
-            if n > have:
-                raise ValueError(f"level {level}: item {k} target {n} > {have} in the level")
-        b = build(level, d)
-        (out / f"level_{level}.plist").write_text(plist_text(level, d, b))
-        items = ",".join(f"{k}:{n}" for k, n in sorted(d["items"].items())) or "-"
-        hid = sum(1 for o in b["objects"] if o[3])
-        print(f"{level:>3} {items:<16}{b['t1']:>5}/{b['t2']}/{b['t3']:<6}{d['time']:>5}"
-              f"{len(b['objects']):>5}{hid:>4}{visible_value(b['objects']):>7}{b['greedy']:>9.1f}")
+          f"{'value':>7}{'greedy s':>9}", flush=True)
+    jobs = [(level, designs[level], out) for level in args.only or range(1, 49)]
+    if args.jobs > 1:
+        with multiprocessing.Pool(args.jobs) as pool:
+            for line in pool.imap(make_one, jobs):
+                print(line, flush=True)
+    else:
+        for job in jobs:
+            print(make_one(job), flush=True)
     return 0
 
 

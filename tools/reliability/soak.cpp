@@ -251,7 +251,11 @@ int main(int argc, char** argv) {
                 std::printf("soak: frame %lld: %s\n", game.frame(), name.c_str());
                 lastScreen = name;
             }
-            if (auto* level = dynamic_cast<GameScene*>(game.screen())) {
+            auto* level = dynamic_cast<GameScene*>(game.screen());
+            // A new level scene may be made where the last one was freed: a
+            // scene is watched from the moment it shows until another screen does.
+            if (!level) watched = nullptr;
+            if (level) {
                 if (level != watched) {
                     watched = level;
                     watchedFinished = false;
@@ -293,7 +297,7 @@ int main(int argc, char** argv) {
     for (const std::string& s : screens) list += (list.empty() ? "" : " ") + s;
     std::string levels;
     for (int l : levelsStarted) levels += (levels.empty() ? "" : ",") + std::to_string(l);
-    std::printf("soak: seed %llu: %lld frames, %zu screens (%s), %zu levels started, %d finished, 0 crashes, "
+    std::printf("soak: seed %llu: %lld frames, %zu screens (%s), %zu different levels started, %d levels finished, 0 crashes, "
                 "%lld log lines\n",
                 o.seed, gFrame, screens.size(), list.c_str(), levelsStarted.size(), levelsFinished, logLines);
     std::printf("soak: levels started: %s\n", levels.c_str());

@@ -11,6 +11,7 @@
 #include "engine/events/EventKeyboard.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 
 namespace eng {
 namespace {
@@ -150,11 +151,14 @@ public:
 
     void present() override {
         SDL_RenderPresent(renderer_);
+        ++presented_;
         if (pendingFullscreen_) {
             pendingFullscreen_ = false;
             setFullscreen(true);
         }
     }
+
+    long presentedFrames() const override { return presented_; }
 
     bool isHeadless() const override { return false; }
 
@@ -243,6 +247,30 @@ private:
     }
 
     bool handle(const SDL_Event& e) {
+        // Input may change what a frame shows in ways no node records (the
+        // focus ring of a key press); a window uncovered or resized needs its
+        // picture again. Either way the next frame is drawn.
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                if (mouseDown_) Node::markSceneChanged();
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+            case SDL_WINDOWEVENT:
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                Node::markSceneChanged();
+                break;
+            default: break;
+        }
         switch (e.type) {
             case SDL_QUIT: return false;
             case SDL_MOUSEBUTTONDOWN:
@@ -433,6 +461,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlRenderTarget> target_;
     bool mouseDown_ = false;
+    long presented_ = 0;
     bool fullscreen_ = false;
     bool inBackground_ = false;
     std::unordered_map<SDL_FingerID, int> fingers_;

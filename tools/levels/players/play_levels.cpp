@@ -291,6 +291,60 @@ void printTable(const Options& o, const std::vector<std::vector<Cell>>& cells, c
     }
 }
 
+// What the level set is tuned to: one star for the average player, three for
+// the good one, group by group.
+struct GroupGoal {
+    int first, last;
+    double oneStar, threeStars;  // percent of runs, at least
+};
+constexpr GroupGoal kGroupGoals[] = {{1, 12, 95, 50}, {13, 24, 85, 25}, {25, 36, 75, 25}, {37, 48, 65, 25}};
+constexpr double kLowestOneStar = 50;
+
+int skillIndex(const Options& o, double mean, double spread) {
+    for (size_t k = 0; k < o.skills.size(); ++k)
+        if (o.skills[k].reactionMs == mean && o.skills[k].spreadMs == spread && o.skills[k].leadMs < 0)
+            return static_cast<int>(k);
+    return -1;
+}
+
+// Printed when the whole set was played by the average and the good player.
+void printGoals(const Options& o, const std::vector<std::vector<Cell>>& cells) {
+    const int average = skillIndex(o, 250, 80), good = skillIndex(o, 180, 50);
+    if (average < 0 || good < 0 || o.firstLevel != 1 || o.lastLevel != 48) return;
+    auto pooled = [&](int skill, int a, int b, bool three) {
+        int won = 0, runs = 0;
+        for (int level = a; level <= b; ++level) {
+            const Cell& c = cells[static_cast<size_t>(skill)][static_cast<size_t>(level)];
+            won += three ? c.threeStars : c.oneStar;
+            runs += c.runs;
+        }
+        return runs ? 100.0 * won / runs : 0.0;
+    };
+    std::printf("\ngoals: one star for 250±80, three stars for 180±50, share of all runs of the group\n");
+    double previous = 101;
+    bool falling = true;
+    for (const GroupGoal& g : kGroupGoals) {
+        const double one = pooled(average, g.first, g.last, false), three = pooled(good, g.first, g.last, true);
+        std::printf("%2d-%-2d  one star %3.0f%% (at least %2.0f): %-3s  three stars %3.0f%% (at least %2.0f): %s\n",
+                    g.first, g.last, one, g.oneStar, one >= g.oneStar ? "yes" : "NO", three, g.threeStars,
+                    three >= g.threeStars ? "yes" : "NO");
+        falling = falling && one < previous;
+        previous = one;
+    }
+    double lowest = 101;
+    int lowestLevel = 0;
+    for (int level = 1; level <= 48; ++level) {
+        const Cell& c = cells[static_cast<size_t>(average)][static_cast<size_t>(level)];
+        if (c.rate(c.oneStar) < lowest) {
+            lowest = c.rate(c.oneStar);
+            lowestLevel = level;
+        }
+    }
+    std::printf("no level below %.0f%% one star (lowest %.0f%%, level %d): %s\n", kLowestOneStar, lowest,
+                lowestLevel, lowest >= kLowestOneStar ? "yes" : "NO");
+    std::printf("one star falls from group to group: %s\n", falling ? "yes" : "NO");
+}
+
 void printCsv(const Options& o, const std::vector<std::vector<Cell>>& cells) {
     std::printf("skill,level,runs,one_star,three_stars,median_target_s,wrong_per_run,misses_per_run,shots_per_run\n");
     for (size_t k = 0; k < o.skills.size(); ++k)
@@ -413,9 +467,11 @@ int main(int argc, char** argv) {
         useOptions(o, harness);
         for (int level = o.firstLevel; level <= o.lastLevel; ++level) info[static_cast<size_t>(level)] = readLevelInfo(level);
     }
-    if (o.csv)
+    if (o.csv) {
         printCsv(o, cells);
-    else
+    } else {
         printTable(o, cells, info);
+        printGoals(o, cells);
+    }
     return 0;
 }
