@@ -486,15 +486,48 @@ std::map<std::string, int> levelEndKeysIn(const std::string& dir) {
     return out;
 }
 
-// A process killed at any moment of the level end leaves the store as it was
-// before it or as it is after it, never in between (the bonus banked with the
-// next level locked, the items used up with the win not recorded).
-TEST_F(SummaryTest, AKillAtAnyMomentOfALevelEndLeavesTheWholeSaveOrNoneOfIt) {
-    store()->setIntegerForKey(kCurrentCoin, 300);
+// A process killed at any moment of a save leaves the store as it was before
+// it or as it is after it, never in between: the bonus banked with the next
+// level locked, the items used up with the win not recorded, an item kept
+// with its money refunded.
+enum class Moment { kLevelWon, kLevelLost, kLeftThroughThePauseDialog, kReplay, kPurchase };
+
+struct KillCase {
+    const char* name;
+    Moment moment;
+    std::map<std::string, int> changed;  // keys the moment must have written
+};
+
+class KillDuringSaveTest : public SummaryTest, public ::testing::WithParamInterface<KillCase> {
+protected:
+    void runMoment(Moment moment, GameScene* game) {
+        switch (moment) {
+            case Moment::kLevelWon: game->money = 1000; [[fallthrough]];
+            case Moment::kLevelLost: game->processGameSum(); break;
+            case Moment::kLeftThroughThePauseDialog:
+                game->menuPauseCallback(nullptr);
+                game->quitGameFalse(nullptr);
+                break;
+            case Moment::kReplay: game->replay(nullptr); break;
+            case Moment::kPurchase: {
+                harness.run(ShopScene::scene(kLevel));
+                harness.step(1);
+                ShopScene* shop = harness.findFirst<ShopScene>();
+                ASSERT_NE(shop, nullptr);
+                shop->selectItem(ShopScene::kBookRock);
+                shop->menuBuyCallback(nullptr);
+                break;
+            }
+        }
+    }
+};
+
+TEST_P(KillDuringSaveTest, LeavesTheWholeSaveOrNoneOfIt) {
+    const KillCase& c = GetParam();
+    store()->setIntegerForKey(kCurrentCoin, 3000);
     store()->setBoolForKey(kCurrentGold, true);
     store()->setIntegerForKey(kCurrentDynamite, 2);
     GameScene* game = startLevel();
-    game->money = 1000;
     game->timeLeft = 20;
     game->dynamiteCount = 1;
     const std::string live = harness.writableDir() + "/";
@@ -512,21 +545,33 @@ TEST_F(SummaryTest, AKillAtAnyMomentOfALevelEndLeavesTheWholeSaveOrNoneOfIt) {
                     std::filesystem::copy_file(live + "settings.sqlite" + suffix, copy + "settings.sqlite" + suffix);
             kills.push_back(copy);
         });
-        game->processGameSum();
+        runMoment(c.moment, game);
         eng::UserDefault::destroyInstance();
     }
     const std::map<std::string, int> after = levelEndKeysIn(live);
-    ASSERT_NE(before, after);
-    EXPECT_EQ(after.at(kCurrentCoin), 300 + 1500 + 2000);
-    EXPECT_EQ(after.at(levelStarKey(kLevel)), 3);
-    EXPECT_EQ(after.at(unlockedLevelKey(kLevel + 1)), 1);
-    EXPECT_EQ(after.at(kCurrentGold), 0);
-    EXPECT_EQ(after.at(kCurrentDynamite), 1);
+    for (const auto& [key, value] : c.changed) EXPECT_EQ(after.count(key) ? after.at(key) : -1, value) << key;
     ASSERT_FALSE(kills.empty());
     for (const std::string& copy : kills) {
         const std::map<std::string, int> found = levelEndKeysIn(copy);
         EXPECT_TRUE(found == before || found == after) << "a kill before a write left a mixed store in " << copy;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KillDuringSaveTest,
+    ::testing::Values(
+        KillCase{"LevelWon",
+                 Moment::kLevelWon,
+                 {{kCurrentCoin, 3000 + 1500 + 2000},
+                  {levelStarKey(kLevel), 3},
+                  {unlockedLevelKey(kLevel + 1), 1},
+                  {kCurrentGold, 0},
+                  {kCurrentDynamite, 1}}},
+        KillCase{"LevelLost", Moment::kLevelLost, {{kCurrentCoin, 3000}, {kCurrentGold, 0}, {kCurrentDynamite, 1}}},
+        KillCase{"LeftThroughThePauseDialog", Moment::kLeftThroughThePauseDialog,
+                 {{kCurrentGold, 0}, {kCurrentRock, 0}, {kCurrentDynamite, 1}}},
+        KillCase{"Replay", Moment::kReplay, {{kCurrentGold, 0}, {kCurrentPower, 0}, {kCurrentDynamite, 1}}},
+        KillCase{"PurchaseWithItsMoney", Moment::kPurchase, {{kCurrentCoin, 2500}, {kCurrentRock, 1}}}),
+    [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
