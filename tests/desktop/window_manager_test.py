@@ -24,7 +24,9 @@ class Failure(Exception):
     pass
 
 
-def wait_for(what, test, seconds=15):
+# Generous: on a two-core CI machine running the rest of the suite beside it,
+# the window can take many seconds to appear; a real fault never shows up.
+def wait_for(what, test, seconds=60):
     end = time.time() + seconds
     while time.time() < end:
         value = test()
@@ -57,10 +59,6 @@ class Display:
         asan = self.env.get("ASAN_OPTIONS", "")
         self.env["ASAN_OPTIONS"] = (asan + ":" if asan else "") + "detect_leaks=0"
         self.env.pop("SDL_VIDEODRIVER", None)
-        # Under the sanitizers the X and D-Bus client libraries leave their own
-        # allocations behind at exit; the game's leaks are checked by every other test.
-        if "ASAN_OPTIONS" in self.env:
-            self.env["ASAN_OPTIONS"] += ":detect_leaks=0"
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("the window manager", lambda: "_NET_SUPPORTING_WM_CHECK" in self.x(["xprop", "-root"]))
