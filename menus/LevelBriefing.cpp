@@ -44,22 +44,36 @@ const char* titleFrameFor(int level) {
 
 }  // namespace
 
+namespace {
+
+// Depths inside the dialog layer and its panel.
+enum DialogZOrder { kPanelZ = 2, kPanelTextZ = 1, kDialogMenuZ = 3, kDialogStarZ = 3 };
+
+eng::Label* yellowLabel(const char* text, float size) {
+    eng::Label* label = menus::label(text, size);
+    label->setTextColor(kYellow);
+    label->enableOutline(kTextEdge, kTextEdgeSize);
+    return label;
+}
+
+}  // namespace
+
 void LevelScene::initConfirmScene() {
     dialogPanel = eng::Sprite::create("Graphics/target.png");
     dialogPanel->setAnchorPoint({0.5f, 0.5f});
     dialogPanel->setPosition(menus::visibleCentre(visibleSize, visibleOrigin));
-    dialogLayer->addChild(dialogPanel, 2);
+    dialogLayer->addChild(dialogPanel, kPanelZ);
     const float w = dialogPanel->getContentSize().width;
     const float h = dialogPanel->getContentSize().height;
 
     dialogMenu = eng::Menu::create();
     dialogMenu->setPosition(0, 0);
-    dialogPanel->addChild(dialogMenu, 3);
+    dialogPanel->addChild(dialogMenu, kDialogMenuZ);
 
     dialogTitle = menus::frameSprite("level_title_1.png");
     dialogTitle->setAnchorPoint({0.5f, 1});
     dialogTitle->setPosition(w / 2, h - 50);
-    dialogPanel->addChild(dialogTitle, 1);
+    dialogPanel->addChild(dialogTitle, kPanelTextZ);
 
     closeButton = CustomMenuItemSprite::create(menus::frameSprite("exit.png"),
                                                menus::frameSprite("exit.png"), this,
@@ -71,7 +85,7 @@ void LevelScene::initConfirmScene() {
     levelLabel = menus::label("", 40);
     levelLabel->setAnchorPoint({0.5f, 0.5f});
     levelLabel->setPosition(w / 2 + 175, h / 2 + 15);
-    dialogPanel->addChild(levelLabel, 1);
+    dialogPanel->addChild(levelLabel, kPanelTextZ);
 
     playButton = CustomMenuItemSprite::create(menus::frameSprite("playtarget.png"),
                                               menus::frameSprite("playtarget.png"), this,
@@ -80,18 +94,23 @@ void LevelScene::initConfirmScene() {
     playButton->setPosition(w / 2 + 175, h / 2 - 145);
     dialogMenu->addChild(playButton);
 
-    getLabel = menus::label("Get", 30);
-    getLabel->setTextColor(kYellow);
-    getLabel->enableOutline(kTextEdge, kTextEdgeSize);
+    initDialogTargets();
+    initDialogStars();
+    ButtonFocus* focus = ButtonFocus::create();
+    focus->setPreferredItem(playButton);
+    dialogLayer->addChild(focus, ButtonFocus::kZOrder);
+}
+
+void LevelScene::initDialogTargets() {
+    const float h = dialogPanel->getContentSize().height;
+    getLabel = yellowLabel("Get", 30);
     getLabel->setAnchorPoint({0.5f, 0.5f});
     getLabel->setVisible(false);
-    dialogPanel->addChild(getLabel, 1);
+    dialogPanel->addChild(getLabel, kPanelTextZ);
 
-    targetLabel = menus::label("", 30);
-    targetLabel->setTextColor(kYellow);
-    targetLabel->enableOutline(kTextEdge, kTextEdgeSize);
+    targetLabel = yellowLabel("", 30);
     targetLabel->setAnchorPoint({0.5f, 0.5f});
-    dialogPanel->addChild(targetLabel, 1);
+    dialogPanel->addChild(targetLabel, kPanelTextZ);
 
     static const char* const kIconFrames[kItemKinds] = {
         "ic_target_item_1.png", "ic_target_item_2.png", "ic_target_item_3.png",
@@ -104,16 +123,18 @@ void LevelScene::initConfirmScene() {
         dialogPanel->addChild(itemIcons[k]);
     }
     for (int k = 0; k < kItemKinds; ++k) {
-        itemLabels[k] = menus::label("", 18);
-        itemLabels[k]->setTextColor(kYellow);
-        itemLabels[k]->enableOutline(kTextEdge, kTextEdgeSize);
+        itemLabels[k] = yellowLabel("", 18);
         itemLabels[k]->setAnchorPoint({0, 0.5f});
         // The fourth icon may be drawn at another height than the first three.
         const float iconHeight = itemIcons[k == 3 ? 3 : 0]->getContentSize().height;
         itemLabels[k]->setPosition(23, iconHeight / 2 - 2);
         itemIcons[k]->addChild(itemLabels[k]);
     }
+}
 
+void LevelScene::initDialogStars() {
+    const float w = dialogPanel->getContentSize().width;
+    const float h = dialogPanel->getContentSize().height;
     // Made once and refilled at every opening, so stars of an earlier level
     // never pile up under the current ones.
     for (int s = 0; s < kStars; ++s) {
@@ -121,11 +142,8 @@ void LevelScene::initConfirmScene() {
         dialogStars[s]->setAnchorPoint({0.5f, 0.5f});
         dialogStars[s]->setScale(0.5f);
         dialogStars[s]->setPosition(w / 2 + 145 + 30 * s, h / 2 - 50);
-        dialogPanel->addChild(dialogStars[s], 3);
+        dialogPanel->addChild(dialogStars[s], kDialogStarZ);
     }
-    ButtonFocus* focus = ButtonFocus::create();
-    focus->setPreferredItem(playButton);
-    dialogLayer->addChild(focus, ButtonFocus::kZOrder);
 }
 
 void LevelScene::menuLevelCallback(eng::Ref* sender) {

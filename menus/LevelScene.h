@@ -64,6 +64,9 @@ public:
 
     // --- the briefing dialog (menus/LevelBriefing.cpp)
     void initConfirmScene();
+    // Steps of initConfirmScene: the money caption and item row, the stars.
+    void initDialogTargets();
+    void initDialogStars();
     // sender: a map marker whose tag is the level number.
     void menuLevelCallback(eng::Ref* sender);
     void menuCloseCallback(eng::Ref* sender);

@@ -1,6 +1,8 @@
 // Level play by keyboard and gamepad, fed through the input script as the
 // front end feeds it.
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/ScriptPlayer.h"
@@ -131,6 +133,42 @@ TEST_F(PlayKeysTest, ThePowerUpKeysUseTheirStock) {
     ASSERT_NE(game->grabbedObject, nullptr);
     play("pad x");
     EXPECT_EQ(game->dynamiteCount, 1);
+}
+
+// The end-of-level dialogs, won and lost, are worked by keys too: every
+// button can be reached, and nothing underneath answers the keys.
+TEST_F(PlayKeysTest, TheSummaryIsWorkedByItsFocus) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        GameScene* game = startWithRockBelow();
+        game->money = won ? 1000 : 0;
+        game->timeLeft = 0;
+        game->processGameSum();
+        ASSERT_TRUE(game->summaryLayer->isVisible());
+        harness.step(60);  // the dialog's buttons have come in
+        play("key down");
+        ButtonFocus* focus = end::all<ButtonFocus>(game->summaryLayer).front();
+        eng::MenuItem* first = focus->getFocusedItem();
+        ASSERT_NE(first, nullptr);
+        const auto buttons = focus->focusableItems();
+        ASSERT_GE(buttons.size(), 2u);
+        // Walk from every button reached in every direction.
+        std::set<eng::MenuItem*> reached;
+        std::vector<eng::MenuItem*> todo{first};
+        while (!todo.empty()) {
+            eng::MenuItem* from = todo.back();
+            todo.pop_back();
+            if (!from || !reached.insert(from).second) continue;
+            for (auto direction : {eng::InputAction::LEFT, eng::InputAction::RIGHT, eng::InputAction::UP,
+                                   eng::InputAction::DOWN}) {
+                focus->setFocusedItem(from);
+                focus->handle(direction);
+                todo.push_back(focus->getFocusedItem());
+            }
+        }
+        EXPECT_EQ(reached, std::set<eng::MenuItem*>(buttons.begin(), buttons.end()));
+        EXPECT_EQ(game->clawState, 0);  // down walked the focus, it did not shoot
+    }
 }
 
 TEST_F(PlayKeysTest, PowerUpKeysDoNothingWhilePaused) {
