@@ -48,6 +48,7 @@ Texture2D* Texture2D::createWithImage(Image* image, const std::string& sourcePat
     texture->width_ = image->getWidth();
     texture->height_ = image->getHeight();
     texture->path_ = sourcePath;
+    texture->opaque_ = image->isOpaque();
     // Pictures from files reload from the file; others keep their pixels.
     if (sourcePath.empty()) texture->pixels_ = image->getData();
     liveTextures().insert(texture);
@@ -83,6 +84,7 @@ bool Texture2D::completePending(bool wait) {
                 width_, height_);
             reloadFailed_ = true;
         } else {
+            opaque_ = image->isOpaque();
             upload(image->getData().data());
         }
         image->releaseData();
@@ -126,6 +128,7 @@ bool Texture2D::upload(const uint8_t* rgba) {
 
 bool Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_ || !rgba) return false;
+    opaque_ = false;  // not worth a scan: only label pages are updated
     if (!pixels_.empty()) {
         for (int row = 0; row < h; ++row)
             std::memcpy(&pixels_[(size_t(y + row) * width_ + x) * 4], rgba + size_t(row) * w * 4, size_t(w) * 4);

@@ -27,6 +27,9 @@ public:
     // at the latest when the texture is first drawn.
     static Texture2D* createPending(int width, int height, std::shared_ptr<BackgroundDecode> decode);
     bool isPending() const { return pending_ != nullptr; }
+    // Every pixel fully opaque: sprites draw it without blending, which is
+    // the same picture for much less work where there is no GPU.
+    bool isOpaque() const { return opaque_; }
     // Takes the decoded pixels (waiting for them when `wait`); true when the
     // texture is no longer pending. A failed decode logs one line and leaves a
     // texture that draws nothing.
@@ -64,6 +67,7 @@ protected:
     std::vector<uint8_t> pixels_;  // the source when there is no file
     std::shared_ptr<BackgroundDecode> pending_;
     bool reloadFailed_ = false;
+    bool opaque_ = false;
 };
 
 }  // namespace eng
