@@ -204,36 +204,6 @@ void BM_SceneGraphPass(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneGraphPass)->Unit(benchmark::kMicrosecond);
 
-void BM_WholeFrame(benchmark::State& state) {
-    World& w = world();
-    Renderer& r = *w.screen;
-    for (auto _ : state) {
-        r.beginFrame();
-        w.scene->visit(r, AffineTransform::IDENTITY);
-        r.endFrame();
-        Color4B c;
-        w.backend->readPixel(0, 0, &c);  // waits for the frame to reach the surface
-        benchmark::DoNotOptimize(c);
-    }
-    state.counters["drawCalls"] = r.lastFrameStats().drawCalls;
-}
-BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
-
-void BM_FloorOneCall(benchmark::State& state) {
-    World& w = world();
-    RenderTarget* target = w.backend->getRenderTarget();
-    for (auto _ : state) {
-        target->beginFrame(Color4B(0, 0, 0, 255));
-        target->drawGeometry(w.sheetTexture, BlendMode::ALPHA, w.floorVertices.data(), int(w.floorVertices.size()),
-                             w.floorIndices.data(), int(w.floorIndices.size()));
-        target->endFrame();
-        Color4B c;
-        w.backend->readPixel(0, 0, &c);
-        benchmark::DoNotOptimize(c);
-    }
-}
-BENCHMARK(BM_FloorOneCall)->Unit(benchmark::kMillisecond);
-
 double threadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -264,6 +234,19 @@ void drawFloor(World& w) {
     w.backend->readPixel(0, 0, &c);
     benchmark::DoNotOptimize(c);
 }
+
+void BM_WholeFrame(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) drawWholeFrame(w);  // readPixel waits for the frame to reach the surface
+    state.counters["drawCalls"] = w.screen->lastFrameStats().drawCalls;
+}
+BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FloorOneCall(benchmark::State& state) {
+    World& w = world();
+    for (auto _ : state) drawFloor(w);
+}
+BENCHMARK(BM_FloorOneCall)->Unit(benchmark::kMillisecond);
 
 void BM_DrawRatio(benchmark::State& state) {
     World& w = world();
