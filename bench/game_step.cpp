@@ -206,6 +206,7 @@ void BM_LevelOpen(benchmark::State& state) {
     World world(48);
     eng::Director* director = eng::Director::getInstance();
     double openMs = 0, worstMs = 0;
+    int worstFrame = 0;
     for (auto _ : state) {
         state.PauseTiming();
         director->replaceScene(eng::Scene::create());
@@ -220,16 +221,24 @@ void BM_LevelOpen(benchmark::State& state) {
         state.PauseTiming();
         openMs += end - start;
         double worst = end - start;
+        int worstAt = 0;
         for (int i = 1; i < 60; ++i) {
             double t = nowMs();
             world.frame();
-            worst = std::max(worst, nowMs() - t);
+            if (nowMs() - t > worst) {
+                worst = nowMs() - t;
+                worstAt = i;
+            }
         }
-        worstMs = std::max(worstMs, worst);
+        if (worst > worstMs) {
+            worstMs = worst;
+            worstFrame = worstAt;
+        }
         state.ResumeTiming();
     }
     state.counters["openMs"] = openMs / double(state.iterations());
     state.counters["worstOfFirst60FramesMs"] = worstMs;
+    state.counters["worstFrame"] = worstFrame;  // 0: the frame that builds the scene
 }
 BENCHMARK(BM_LevelOpen)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/GlobalConfig.h"
 #include "app/Screen.h"
@@ -53,6 +55,15 @@ bool GameScene::init() {
     visibleOrigin = director->getVisibleOrigin();
     frameCache = eng::SpriteFrameCache::getInstance();
     audioEngine = eng::AudioEngine::getInstance();
+    // All of the level's pictures decode at once on worker threads while the
+    // sheets are read and the scene is built; each texture gets its pixels
+    // when its decode is done, at the latest when it is first drawn.
+    std::vector<std::string> pictures = {backgroundFileForLevel(_level)};
+    for (const char* sheet : kSheets) {
+        const std::string plist = sheet;
+        pictures.push_back(plist.substr(0, plist.rfind('.')) + ".png");
+    }
+    eng::TextureCache::getInstance()->preloadImages(pictures);
     for (const char* sheet : kSheets) frameCache->addSpriteFramesWithFile(sheet);
 
     char event[48];

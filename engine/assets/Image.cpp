@@ -27,6 +27,7 @@ bool Image::initWithImageData(const unsigned char* data, size_t size, const std:
 bool Image::initWithDecoded(DecodedImage&& decoded, const std::string& name) {
     width_ = height_ = 0;
     pixels_.clear();
+    opaque_ = false;
     if (!decoded.error.empty() || decoded.width <= 0 || decoded.height <= 0) {
         log("Picture %s cannot be decoded: %s", name.c_str(),
             decoded.error.empty() ? "it has no pixels" : decoded.error.c_str());
@@ -36,6 +37,7 @@ bool Image::initWithDecoded(DecodedImage&& decoded, const std::string& name) {
     width_ = decoded.width;
     height_ = decoded.height;
     pixels_ = std::move(decoded.rgba);
+    opaque_ = decoded.opaque;
     return true;
 }
 
@@ -55,6 +57,12 @@ bool Image::initWithImageFile(const std::string& path) {
     return initWithImageData(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), full);
 }
 
+void Image::releaseData() {
+    width_ = height_ = 0;
+    opaque_ = false;
+    std::vector<uint8_t>().swap(pixels_);
+}
+
 bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
     width_ = height_ = 0;
     pixels_.clear();
@@ -62,6 +70,7 @@ bool Image::initWithRawData(const unsigned char* rgba, int width, int height) {
     width_ = width;
     height_ = height;
     pixels_.assign(rgba, rgba + size_t(width) * height * 4);
+    opaque_ = eng::isOpaque(pixels_);
     return true;
 }
 

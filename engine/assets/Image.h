@@ -26,11 +26,17 @@ public:
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }
     const std::vector<uint8_t>& getData() const { return pixels_; }
+    // Every pixel fully opaque.
+    bool isOpaque() const { return opaque_; }
+    // Frees the pixels (0 x 0 after): a picture copied into its texture is
+    // not kept in memory until the end of the frame.
+    void releaseData();
 
 protected:
     Image() = default;
     int width_ = 0, height_ = 0;
     std::vector<uint8_t> pixels_;
+    bool opaque_ = false;
 };
 
 }  // namespace eng

@@ -284,16 +284,26 @@ bool decodeImage(const uint8_t* data, size_t size, DecodedImage& out, const Imag
         out.error = "the file is too large (" + std::to_string(size) + " bytes)";
         return false;
     }
+    bool ok = false;
     switch (detectImageFormat(data, size)) {
     case ImageFormat::Png:
-        return decodePng(data, size, out, limits);
-    case ImageFormat::Jpeg:
-        return decodeJpeg(data, size, out, limits);
-    case ImageFormat::Unknown:
+        ok = decodePng(data, size, out, limits);
         break;
+    case ImageFormat::Jpeg:
+        ok = decodeJpeg(data, size, out, limits);
+        break;
+    case ImageFormat::Unknown:
+        out.error = "not a PNG or JPEG picture";
+        return false;
     }
-    out.error = "not a PNG or JPEG picture";
-    return false;
+    if (ok) out.opaque = isOpaque(out.rgba);
+    return ok;
+}
+
+bool isOpaque(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        if (rgba[i] != 255) return false;
+    return !rgba.empty();
 }
 
 }  // namespace eng

@@ -26,6 +26,7 @@ struct DecodedImage {
     std::vector<uint8_t> rgba;  // straight alpha, rows top to bottom
     std::string error;          // why it failed (empty on success)
     std::string warning;        // the first complaint of a decode that still succeeded
+    bool opaque = false;        // every pixel's alpha is 255
 };
 
 // Decodes PNG or JPEG into RGBA8. Touches no global state and logs nothing,
@@ -33,5 +34,8 @@ struct DecodedImage {
 // Every path ends: damaged data is an error (or a warning, for damage the
 // libraries repair), never a retry.
 bool decodeImage(const uint8_t* data, size_t size, DecodedImage& out, const ImageLimits& limits = {});
+
+// Whether every alpha of RGBA8 pixels is 255 (such a picture is drawn without blending).
+bool isOpaque(const std::vector<uint8_t>& rgba);
 
 }  // namespace eng

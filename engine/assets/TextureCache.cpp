@@ -2,12 +2,27 @@
 
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "engine/assets/BackgroundDecode.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
+
+TextureCache::TextureCache() {
+#ifdef __GLIBC__
+    // Decoded pictures are the process's big allocations, freed right after
+    // their upload. glibc raises its mmap threshold after such a free, so the
+    // next pictures would come from the heap and stay in the resident set
+    // after they are freed; a fixed threshold hands each back at once.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
 TextureCache* TextureCache::getInstance() {
     static TextureCache instance;
@@ -30,6 +45,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     Texture2D* texture = nullptr;
     // A picture that does not decode was logged by the decoder with its reason.
     if (image->initWithImageFile(full)) texture = Texture2D::createWithImage(image, full);
+    image->releaseData();
     image->release();
     if (!texture) return nullptr;
     texture->setContentScale(files->contentScaleOf(full));
@@ -46,6 +62,50 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     texture->retain();
     textures_[key] = texture;
     return texture;
+}
+
+void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
+#if CQ_THREADS
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& name : fileNames) {
+        const std::string full = files->fullPathForFilename(name);
+        if (full.empty() || textures_.count(full)) continue;
+        int width = 0, height = 0;
+        if (!readImageSize(full, &width, &height)) continue;
+        Texture2D* texture = Texture2D::createPending(width, height, BackgroundDecode::start(full));
+        if (!texture) continue;
+        texture->setContentScale(files->contentScaleOf(full));
+        texture->retain();
+        textures_[full] = texture;
+        pending_.emplace_back(texture);
+    }
+#else
+    // Without threads there is nothing to win: addImage decodes when asked.
+    (void)fileNames;
+#endif
+}
+
+void TextureCache::uploadFinishedPictures() {
+    if (pending_.empty()) return;
+    // About one big sheet a frame, so that uploads spread over the first
+    // frames instead of making one of them long.
+    constexpr long kPixelsPerFrame = 2'000'000;
+    long uploaded = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        Texture2D* texture = pending_[i].get();
+        if (uploaded < kPixelsPerFrame && texture->completePending(false)) {
+            uploaded += long(texture->getPixelsWide()) * texture->getPixelsHigh();
+            continue;
+        }
+        pending_[kept++] = pending_[i];
+    }
+    pending_.resize(kept);
+}
+
+void TextureCache::finishAllPictures() {
+    for (RefPtr<Texture2D>& texture : pending_) texture->completePending(true);
+    pending_.clear();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
@@ -74,6 +134,7 @@ void TextureCache::removeAllTextures() {
     std::vector<Texture2D*> all;
     for (auto& [key, t] : textures_) all.push_back(t);
     textures_.clear();
+    pending_.clear();  // a decode still running finishes on its own, unused
     for (Texture2D* t : all) t->release();
 }
 

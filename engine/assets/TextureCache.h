@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -19,6 +20,16 @@ public:
     Texture2D* addImage(const std::string& fileName);
     Texture2D* addImage(Image* image, const std::string& key);
     Texture2D* getTextureForKey(const std::string& key) const;
+    // Starts decoding these PNG files on worker threads (a screen about to be
+    // built asks for its pictures all at once); addImage then returns their
+    // textures at once, and the pixels follow (uploadFinishedPictures, or the
+    // first draw). Files already cached, missing or not PNG are left to addImage.
+    void preloadImages(const std::vector<std::string>& fileNames);
+    // Gives every texture whose decode has ended its pixels (main thread,
+    // once a frame, before drawing).
+    void uploadFinishedPictures();
+    // Waits for every decode still running (a screenshot, tests).
+    void finishAllPictures();
     void removeUnusedTextures();
     void removeAllTextures();
     void removeTextureForKey(const std::string& key);
@@ -27,8 +38,9 @@ public:
     void reloadAllTextures();
 
 private:
-    TextureCache() = default;
+    TextureCache();
     std::unordered_map<std::string, Texture2D*> textures_;
+    std::vector<RefPtr<Texture2D>> pending_;
 };
 
 }  // namespace eng

@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <condition_variable>
 #include <deque>
@@ -11,32 +10,14 @@
 #include <thread>
 
 #include "engine/base/Log.h"
+#include "engine/net/HttpShared.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
 namespace eng {
 
-HttpRequest* HttpRequest::create() {
-    auto* r = new HttpRequest();
-    r->autorelease();
-    return r;
-}
-
-HttpResponse* HttpResponse::create(HttpRequest* request) {
-    auto* r = new HttpResponse();
-    r->request_ = request;
-    if (request) request->retain();
-    r->autorelease();
-    return r;
-}
-
-HttpResponse::~HttpResponse() {
-    if (request_) request_->release();
-}
-
 namespace {
 HttpClient* gInstance = nullptr;
-constexpr size_t kDefaultMaxReply = 8u << 20;
 
 // Everything the worker needs, copied on the main thread: reference counts
 // are not thread-safe, so Ref objects never cross to the worker.
@@ -46,8 +27,8 @@ struct Job {
     bool post = false;
     std::vector<char> body;
     std::vector<std::string> headers;
-    long connectTimeout = 10, totalTimeout = 60;
-    size_t maxBytes = kDefaultMaxReply;
+    long connectTimeout = http::kConnectTimeoutSeconds, totalTimeout = http::kReadTimeoutSeconds;
+    size_t maxBytes = http::kMaxReplyBytes;
 };
 
 struct Result {
@@ -56,17 +37,6 @@ struct Result {
     std::vector<char> data;
     std::string error;
 };
-
-bool hasAllowedScheme(const std::string& url) {
-    auto startsWith = [&](const char* p) {
-        size_t n = std::strlen(p);
-        if (url.size() < n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
 }  // namespace
 
 constexpr const char* kPumpKey = "eng.http.completions";
@@ -95,8 +65,8 @@ struct HttpClient::Impl {
     std::deque<Done> done;     // guarded by mutex
     int outstanding = 0;       // main thread only: sent, callback not yet run
     HttpPump* pump = nullptr;  // retained
-    int connectTimeout = 10, readTimeout = 60;
-    size_t maxBytes = kDefaultMaxReply;
+    int connectTimeout = http::kConnectTimeoutSeconds, readTimeout = http::kReadTimeoutSeconds;
+    size_t maxBytes = http::kMaxReplyBytes;
     HttpClient* owner = nullptr;
     bool* destroyedFlag = nullptr;
 
@@ -124,7 +94,7 @@ struct HttpClient::Impl {
     // Sets up the transfer; false (with the reason in result) when it cannot start.
     static bool start(Transfer& t) {
         const Job& job = t.job;
-        if (!hasAllowedScheme(job.url)) {
+        if (!http::hasAllowedScheme(job.url)) {
             t.result.error = "only http and https addresses are allowed";
             return false;
         }
@@ -341,17 +311,17 @@ void HttpClient::send(HttpRequest* request) {
 
 void HttpClient::setTimeoutForConnect(int seconds) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->connectTimeout = seconds > 0 ? seconds : 10;
+    impl_->connectTimeout = seconds > 0 ? seconds : http::kConnectTimeoutSeconds;
 }
 
 void HttpClient::setTimeoutForRead(int seconds) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->readTimeout = seconds > 0 ? seconds : 60;
+    impl_->readTimeout = seconds > 0 ? seconds : http::kReadTimeoutSeconds;
 }
 
 void HttpClient::setMaxReplyBytes(size_t bytes) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->maxBytes = bytes > 0 ? bytes : kDefaultMaxReply;
+    impl_->maxBytes = bytes > 0 ? bytes : http::kMaxReplyBytes;
 }
 
 int HttpClient::getTimeoutForConnect() const {

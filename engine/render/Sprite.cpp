@@ -198,7 +198,9 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) {
         Vec2 p = worldTransform.apply(corners[i]);
         quad[i] = {p.x, p.y, color.r, color.g, color.b, alpha, u[i], v[i]};
     }
-    renderer.addQuad(texture_, blend_, quad);
+    // Blending an opaque picture drawn at full opacity changes nothing.
+    const BlendMode blend = blend_ == BlendMode::ALPHA && alpha == 255 && texture_->isOpaque() ? BlendMode::NONE : blend_;
+    renderer.addQuad(texture_, blend, quad);
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "engine/assets/BackgroundDecode.h"
 #include "engine/assets/Image.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderDevice.h"
@@ -47,6 +48,7 @@ Texture2D* Texture2D::createWithImage(Image* image, const std::string& sourcePat
     texture->width_ = image->getWidth();
     texture->height_ = image->getHeight();
     texture->path_ = sourcePath;
+    texture->opaque_ = image->isOpaque();
     // Pictures from files reload from the file; others keep their pixels.
     if (sourcePath.empty()) texture->pixels_ = image->getData();
     liveTextures().insert(texture);
@@ -54,6 +56,43 @@ Texture2D* Texture2D::createWithImage(Image* image, const std::string& sourcePat
     texture->upload(image->getData().data());
     texture->autorelease();
     return texture;
+}
+
+Texture2D* Texture2D::createPending(int width, int height, std::shared_ptr<BackgroundDecode> decode) {
+    if (!decode || width <= 0 || height <= 0) return nullptr;
+    auto* texture = new Texture2D();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->path_ = decode->getPath();
+    texture->pending_ = std::move(decode);
+    liveTextures().insert(texture);
+    ++gCreations;
+    texture->autorelease();
+    return texture;
+}
+
+bool Texture2D::completePending(bool wait) {
+    if (!pending_) return true;
+    if (!wait && !pending_->isDone()) return false;
+    std::shared_ptr<BackgroundDecode> decode = std::move(pending_);
+    pending_.reset();
+    Image* image = Image::create();
+    image->retain();
+    if (image->initWithDecoded(decode->take(), path_)) {
+        if (image->getWidth() != width_ || image->getHeight() != height_) {
+            log("Texture: %s is %dx%d, its header said %dx%d", path_.c_str(), image->getWidth(), image->getHeight(),
+                width_, height_);
+            reloadFailed_ = true;
+        } else {
+            opaque_ = image->isOpaque();
+            upload(image->getData().data());
+        }
+        image->releaseData();
+    } else {
+        reloadFailed_ = true;  // logged by the decoder; draws nothing, like a missing picture
+    }
+    image->release();
+    return true;
 }
 
 Texture2D::~Texture2D() {
@@ -89,6 +128,7 @@ bool Texture2D::upload(const uint8_t* rgba) {
 
 bool Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_ || !rgba) return false;
+    opaque_ = false;  // not worth a scan: only label pages are updated
     if (!pixels_.empty()) {
         for (int row = 0; row < h; ++row)
             std::memcpy(&pixels_[(size_t(y + row) * width_ + x) * 4], rgba + size_t(row) * w * 4, size_t(w) * 4);
@@ -101,6 +141,7 @@ bool Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
 }
 
 bool Texture2D::reload() {
+    if (pending_) return completePending(true) && native_;
     if (!path_.empty()) {
         Image* image = Image::create();
         image->retain();
@@ -112,6 +153,7 @@ bool Texture2D::reload() {
             width_ = image->getWidth();
             height_ = image->getHeight();
             ok = upload(image->getData().data());
+            image->releaseData();
         } else {
             log("Texture: cannot reload %s", path_.c_str());
         }
@@ -124,6 +166,10 @@ bool Texture2D::reload() {
 
 SDL_Texture* Texture2D::getNativeTextureForDrawing() {
     if (native_ && nativeOwner_ == gRenderer) return native_;
+    if (pending_) {
+        completePending(true);
+        if (native_ && nativeOwner_ == gRenderer) return native_;
+    }
     if (!gRenderer || reloadFailed_) return nullptr;
     // First draw on this renderer (the texture was made before it, or the
     // device was reset): rebuild from the source.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@ struct SDL_Texture;
 
 namespace eng {
 
+class BackgroundDecode;
 class Image;
 
 // A picture on the GPU (or in the software renderer), straight alpha. It keeps
@@ -20,6 +22,18 @@ public:
     // Without a renderer (tests without a backend) the texture keeps only its
     // size; drawing it is a no-op.
     static Texture2D* createWithImage(Image* image, const std::string& sourcePath = "");
+    // A texture of a known size whose pixels are still being decoded; they
+    // arrive with completePending() (the texture cache calls it each frame),
+    // at the latest when the texture is first drawn.
+    static Texture2D* createPending(int width, int height, std::shared_ptr<BackgroundDecode> decode);
+    bool isPending() const { return pending_ != nullptr; }
+    // Every pixel fully opaque: sprites draw it without blending, which is
+    // the same picture for much less work where there is no GPU.
+    bool isOpaque() const { return opaque_; }
+    // Takes the decoded pixels (waiting for them when `wait`); true when the
+    // texture is no longer pending. A failed decode logs one line and leaves a
+    // texture that draws nothing.
+    bool completePending(bool wait);
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     // In design units: pixels / content scale.
@@ -51,7 +65,9 @@ protected:
     float contentScale_ = 1;
     std::string path_;
     std::vector<uint8_t> pixels_;  // the source when there is no file
+    std::shared_ptr<BackgroundDecode> pending_;
     bool reloadFailed_ = false;
+    bool opaque_ = false;
 };
 
 }  // namespace eng

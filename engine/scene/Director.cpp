@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
@@ -320,6 +321,7 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
     }
     drewLastFrame_ = false;
+    TextureCache::getInstance()->uploadFinishedPictures();
     if (drawingEnabled_ && renderer_) {
         const bool changed = !drewAnyFrame_ || drawnScene_ != runningScene_ || drawnRevision_ != Node::sceneRevision();
         if (!drawOnlyWhenChanged_ || changed) drawScene();

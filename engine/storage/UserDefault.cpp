@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 UserDefault* gInstance = nullptr;
+std::function<void()> gCommitListener;
 constexpr const char* kFileName = "settings.sqlite";
 
 // Why a store could not be opened, and so what may be done with its file.
@@ -276,6 +277,7 @@ struct UserDefault::Impl {
             unsaved.clear();
             if (failing) log("Settings store %s: saving works again", path.c_str());
             failing = false;
+            if (gCommitListener) gCommitListener();
             return;
         }
         const std::string why = sqlite3_errmsg(db);
@@ -343,5 +345,7 @@ void UserDefault::flush() {
 std::string UserDefault::getFilePath() const { return impl_->path; }
 
 bool UserDefault::isSaved() const { return impl_->db && impl_->unsaved.empty(); }
+
+void UserDefault::setCommitListener(std::function<void()> listener) { gCommitListener = std::move(listener); }
 
 }  // namespace eng

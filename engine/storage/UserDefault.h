@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,6 +57,10 @@ public:
     // False when this session cannot save (the file could not be opened for
     // writing) or when a write is waiting to be tried again.
     bool isSaved() const;
+    // Runs after every commit that reached the file (main thread), so a
+    // platform whose files live in memory can copy them to lasting storage.
+    // An empty function removes it.
+    static void setCommitListener(std::function<void()> listener);
 
 private:
     UserDefault();

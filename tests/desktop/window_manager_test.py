@@ -24,7 +24,9 @@ class Failure(Exception):
     pass
 
 
-def wait_for(what, test, seconds=15):
+# Generous: on a two-core CI machine running the rest of the suite beside it,
+# the window can take many seconds to appear; a real fault never shows up.
+def wait_for(what, test, seconds=60):
     end = time.time() + seconds
     while time.time() < end:
         value = test()

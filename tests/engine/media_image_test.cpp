@@ -16,6 +16,7 @@
 #include "engine/assets/ImageDecoder.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "tests/engine/media_support.h"
 
 namespace {
@@ -225,6 +226,32 @@ TEST_F(MediaImage, ABadPictureFileGivesTheEmptySprite) {
     eng::Sprite* sprite = eng::Sprite::create("lies.png");
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->getTexture(), nullptr);
+}
+
+// Pictures decoded ahead on worker threads: the texture is there at once with
+// the header's size, the pixels follow, a broken one logs its one line then.
+TEST_F(MediaImage, PreloadedPicturesArriveLaterAndBrokenOnesStillLogOnce) {
+    const std::string good = png(5, 3, 6, scanlines(5, 3, 4, 9));
+    std::string broken = kSignature + ihdr(16, 16, 8, 6) + chunk("IDAT", zlibStored(scanlines(16, 16, 4, 0)).substr(0, 40));
+    writeFile("good.png", good);
+    writeFile("broken.png", broken);
+    auto* cache = eng::TextureCache::getInstance();
+    cache->preloadImages({"good.png", "broken.png", "missing.png"});
+    eng::Texture2D* texture = cache->addImage("good.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 5);
+    EXPECT_EQ(texture->getPixelsHigh(), 3);
+    eng::Texture2D* bad = cache->addImage("broken.png");
+    ASSERT_NE(bad, nullptr);
+    EXPECT_EQ(cache->addImage("good.png"), texture);  // one texture, not a second decode
+    cache->finishAllPictures();
+    EXPECT_FALSE(texture->isPending());
+    EXPECT_FALSE(bad->isPending());
+    EXPECT_EQ(logCount("good.png"), 0);
+    EXPECT_EQ(logCount("broken.png"), 1);
+    EXPECT_EQ(logCount("missing.png"), 0);
+    EXPECT_EQ(cache->addImage("missing.png"), nullptr);  // left to addImage, which says so
+    EXPECT_EQ(logCount("missing.png"), 1);
 }
 
 TEST(ImageDecoder, ChecksTheSizeAgainstTheCallersLimits) {

@@ -466,4 +466,31 @@ TEST_F(MediaSettings, AUserWithoutAHomeRunsWithoutSaving) {
     EXPECT_EQ(result, 0) << "failed checks (bits): " << result;
 }
 
+// The browser copies the store to lasting storage after each commit: the
+// listener must run once per commit that reached the file, never for a
+// change that did not.
+TEST_F(MediaSettings, TheCommitListenerRunsOncePerCommittedChange) {
+    int commits = 0;
+    eng::UserDefault::setCommitListener([&] { ++commits; });
+    store()->setIntegerForKey("CurrentCoin", 10);
+    store()->setBoolForKey("soundEnabled", false);
+    store()->deleteValueForKey("CurrentCoin");
+    EXPECT_EQ(commits, 3);
+    {
+        eng::UserDefault::Transaction group(store());
+        store()->setIntegerForKey("CurrentDynamite", 1);
+        store()->setIntegerForKey("CurrentCoin", 7500);
+        EXPECT_EQ(commits, 3) << "a group is one commit, at its end";
+    }
+    EXPECT_EQ(commits, 4);
+    reopen();
+    std::filesystem::remove(path("settings.sqlite"));
+    std::filesystem::create_directory(path("settings.sqlite"));
+    store()->setIntegerForKey("CurrentCoin", 5);  // this session saves nothing
+    EXPECT_EQ(commits, 4);
+    eng::UserDefault::setCommitListener({});
+    reopen();
+    std::filesystem::remove_all(path("settings.sqlite"));
+}
+
 }  // namespace
