@@ -262,7 +262,6 @@ void Label::enableOutline(const Color4B& color, int outlineSize) {
     relayout();
 }
 
-TTF_Font* Label::font() const { return openFont(fontPath_, int(std::lround(fontSize_))); }
 
 void Label::relayout() {
     markDirty();
@@ -270,7 +269,7 @@ void Label::relayout() {
     lineCount_ = 0;
     lineWidths_.clear();
     lineSkip_ = 0;
-    TTF_Font* f = font();
+    TTF_Font* f = openFont(fontPath_, int(std::lround(fontSize_)));
     if (!f) {
         setContentSize(Size(std::max(0.0f, dimensions_.width), std::max(0.0f, dimensions_.height)));
         return;
@@ -316,7 +315,7 @@ void Label::updateContent() {
     const float scale = gRenderScale;
     const int fontPixels = int(std::lround(fontSize_ * scale));
     const int outlinePixels = int(std::lround(outlineSize_ * scale));
-    TTF_Font* f = scale == 1 ? font() : openFont(fontPath_, fontPixels);
+    TTF_Font* f = openFont(fontPath_, fontPixels);
     int w = int(std::ceil(getContentSize().width * scale)), h = int(std::ceil(getContentSize().height * scale));
     if (!f || text_.empty() || w <= 0 || h <= 0) return;
     const int lineSkip = scale == 1 ? lineSkip_ : TTF_FontLineSkip(f);

@@ -5,8 +5,6 @@
 #include "engine/render/LabelAtlas.h"
 #include "engine/render/Sprite.h"
 
-typedef struct _TTF_Font TTF_Font;
-
 namespace eng {
 
 enum class TextHAlignment { LEFT, CENTER, RIGHT };
@@ -73,7 +71,6 @@ protected:
     }
     // Lines and content size now; the texture waits for the next draw.
     void relayout();
-    TTF_Font* font() const;
     std::string text_;
     std::string fontPath_;
     float fontSize_ = 12;
