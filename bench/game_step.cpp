@@ -23,6 +23,7 @@
 #include <string>
 
 #include "bench/AllocationCounter.h"
+#include "bench/HeadlessWorld.h"
 #include "engine/assets/Animation.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
@@ -68,17 +69,7 @@ struct World {
     int objectCount = 0;
 
     explicit World(int startLevel = 0) {
-        dataDir = (std::filesystem::temp_directory_path() / "claw-quarry-bench-XXXXXX").string();
-        if (!mkdtemp(dataDir.data())) dataDir = std::filesystem::temp_directory_path().string();
-        dataDir += '/';
-        eng::FileUtils::getInstance()->setSearchPaths({std::string(CQ_RESOURCE_DIR) + "/"});
-        eng::FileUtils::getInstance()->setWritablePath(dataDir);
-        // Sound is not what is measured.
-        eng::AudioEngine::getInstance()->setBackend(eng::createSilentAudioBackend());
-        eng::Director* director = eng::Director::getInstance();
-        director->setClock(&clock);
-        session = std::make_unique<eng::HeadlessSession>();
-        director->setDrawingEnabled(false);
+        dataDir = benchworld::startHeadlessEngine(clock, session);
         level = busiestLevel(objectCount);
         if (startLevel > 0) level = startLevel;
         touch = eng::Touch::create(0, eng::Vec2(568, 320), eng::Vec2(568, 200));

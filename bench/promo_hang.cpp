@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/GlobalConfig.h"
+#include "bench/HeadlessWorld.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/headless/HeadlessSession.h"
@@ -44,16 +45,7 @@ struct World {
     std::string dataDir;
 
     explicit World(Hang hang) {
-        dataDir = (std::filesystem::temp_directory_path() / "claw-quarry-bench-XXXXXX").string();
-        if (!mkdtemp(dataDir.data())) dataDir = std::filesystem::temp_directory_path().string();
-        dataDir += '/';
-        eng::FileUtils::getInstance()->setSearchPaths({std::string(CQ_RESOURCE_DIR) + "/"});
-        eng::FileUtils::getInstance()->setWritablePath(dataDir);
-        eng::AudioEngine::getInstance()->setBackend(eng::createSilentAudioBackend());
-        eng::Director* director = eng::Director::getInstance();
-        director->setClock(&clock);
-        session = std::make_unique<eng::HeadlessSession>();
-        director->setDrawingEnabled(false);
+        dataDir = benchworld::startHeadlessEngine(clock, session);
 
         DesktopHostSettings host;
         host.version = "bench";
@@ -72,6 +64,7 @@ struct World {
         }
         eng::HostInterface::set(createDesktopHost(host));
 
+        eng::Director* director = eng::Director::getInstance();
         director->runWithScene(TitleScene::scene(true));
         director->mainLoop(0);
         if (hang == Hang::MORE_APPS_LIST || hang == Hang::MORE_APPS_SHOWN) {
