@@ -27,6 +27,12 @@ public:
     // at the latest when the texture is first drawn.
     static Texture2D* createPending(int width, int height, std::shared_ptr<BackgroundDecode> decode);
     bool isPending() const { return pending_ != nullptr; }
+    // A picture file of a known size that is read and decoded only when it is
+    // first drawn: for big pictures that most visits to a screen never show.
+    // A file that then does not decode logs one line and draws nothing.
+    static Texture2D* createWhenFirstDrawn(int width, int height, const std::string& fullPath);
+    // Still waiting for its first draw (createWhenFirstDrawn).
+    bool isWaitingForFirstDraw() const { return waitingForFirstDraw_; }
     // Every pixel fully opaque: sprites draw it without blending, which is
     // the same picture for much less work where there is no GPU.
     bool isOpaque() const { return opaque_; }
@@ -59,6 +65,7 @@ protected:
     Texture2D() = default;
     ~Texture2D() override;
     bool upload(const uint8_t* rgba);
+    void loadForFirstDraw();
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
     int width_ = 0, height_ = 0;
@@ -67,6 +74,7 @@ protected:
     std::vector<uint8_t> pixels_;  // the source when there is no file
     std::shared_ptr<BackgroundDecode> pending_;
     bool reloadFailed_ = false;
+    bool waitingForFirstDraw_ = false;
     bool opaque_ = false;
 };
 
