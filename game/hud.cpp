@@ -17,7 +17,7 @@ constexpr float kButtonScale = 0.55f;
 constexpr float kCounterBelowCell = 7;
 
 eng::Label* makeLabel(const char* text, float size) {
-    return eng::Label::createWithSystemFont(text, kGameFont, size);
+    return gameLabel(text, size);
 }
 
 // A label of the head-up display: it stays on the picture that holds it (and

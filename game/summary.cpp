@@ -27,7 +27,7 @@ constexpr int kLastLevel = 48;
 
 eng::Label* dialogLabel(const std::string& text, float size, const eng::Vec2& anchor, const eng::Vec2& position,
                         bool yellow) {
-    eng::Label* label = eng::Label::createWithSystemFont(text, kGameFont, size);
+    eng::Label* label = gameLabel(text, size);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     if (yellow) {
