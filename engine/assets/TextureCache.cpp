@@ -83,7 +83,13 @@ void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
     FileUtils* files = FileUtils::getInstance();
     for (const std::string& name : fileNames) {
         const std::string full = files->fullPathForFilename(name);
-        if (full.empty() || textures_.count(full)) continue;
+        if (full.empty()) continue;
+        if (auto cached = textures_.find(full); cached != textures_.end()) {
+            Texture2D* texture = cached->second;
+            if (texture->isWaitingForFirstDraw() && texture->decodeAhead(BackgroundDecode::start(full)))
+                pending_.emplace_back(texture);
+            continue;
+        }
         int width = 0, height = 0;
         if (!readImageSize(full, &width, &height)) continue;
         Texture2D* texture = Texture2D::createPending(width, height, BackgroundDecode::start(full));

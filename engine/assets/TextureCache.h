@@ -27,7 +27,8 @@ public:
     // Starts decoding these PNG files on worker threads (a screen about to be
     // built asks for its pictures all at once); addImage then returns their
     // textures at once, and the pixels follow (uploadFinishedPictures, or the
-    // first draw). Files already cached, missing or not PNG are left to addImage.
+    // first draw). A texture waiting for its first draw starts its decode
+    // too. Other files already cached, missing or not PNG are left to addImage.
     void preloadImages(const std::vector<std::string>& fileNames);
     // Gives every texture whose decode has ended its pixels (main thread,
     // once a frame, before drawing).

@@ -103,6 +103,13 @@ void Texture2D::loadForFirstDraw() {
     image->release();
 }
 
+bool Texture2D::decodeAhead(std::shared_ptr<BackgroundDecode> decode) {
+    if (!waitingForFirstDraw_ || !decode) return false;
+    waitingForFirstDraw_ = false;
+    pending_ = std::move(decode);
+    return true;
+}
+
 bool Texture2D::completePending(bool wait) {
     if (!pending_) return true;
     if (!wait && !pending_->isDone()) return false;

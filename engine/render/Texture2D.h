@@ -33,6 +33,9 @@ public:
     static Texture2D* createWhenFirstDrawn(int width, int height, const std::string& fullPath);
     // Still waiting for its first draw (createWhenFirstDrawn).
     bool isWaitingForFirstDraw() const { return waitingForFirstDraw_; }
+    // A texture waiting for its first draw that will soon be needed takes a
+    // decode started on a worker and becomes pending; false for any other.
+    bool decodeAhead(std::shared_ptr<BackgroundDecode> decode);
     // Every pixel fully opaque: sprites draw it without blending, which is
     // the same picture for much less work where there is no GPU.
     bool isOpaque() const { return opaque_; }

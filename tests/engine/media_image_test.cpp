@@ -339,6 +339,32 @@ TEST_F(MediaImage, PicturesThatCannotWaitForTheirFirstDraw) {
     EXPECT_EQ(logLines().size(), 2u);
 }
 
+// A screen that sees a waiting picture coming (a map scrolling towards it)
+// has it decoded on a worker; a broken one still logs its one line.
+TEST_F(MediaImage, AWaitingPictureCanBeDecodedAhead) {
+    writeFile("ahead.png", png(5, 3, 6, scanlines(5, 3, 4, 9)));
+    writeFile("broken.png", kSignature + ihdr(16, 16, 8, 6) + chunk("IDAT", zlibStored(scanlines(16, 16, 4, 0)).substr(0, 40)));
+    auto* cache = eng::TextureCache::getInstance();
+    eng::Texture2D* ahead = cache->addImageWhenFirstDrawn("ahead.png");
+    eng::Texture2D* broken = cache->addImageWhenFirstDrawn("broken.png");
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_NE(broken, nullptr);
+    cache->preloadImages({"ahead.png", "broken.png"});
+    cache->preloadImages({"ahead.png"});  // asked again while it decodes: one decode
+#if CQ_THREADS
+    EXPECT_FALSE(ahead->isWaitingForFirstDraw());
+    EXPECT_TRUE(ahead->isPending());
+    cache->finishAllPictures();
+    EXPECT_FALSE(ahead->isPending());
+    EXPECT_FALSE(broken->isPending());
+    EXPECT_EQ(logCount("broken.png"), 1);
+#else
+    EXPECT_TRUE(ahead->isWaitingForFirstDraw());
+#endif
+    EXPECT_EQ(logCount("ahead.png"), 0);
+    EXPECT_EQ(cache->addImage("ahead.png"), ahead);
+}
+
 TEST(ImageDecoder, ChecksTheSizeAgainstTheCallersLimits) {
     const std::string file = png(64, 2, 6, scanlines(64, 2, 4, 1));
     eng::DecodedImage out;
