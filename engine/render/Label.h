@@ -59,6 +59,13 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
 
+    // Turns the text of every changed label that the next frame shows into
+    // pixels and sends the changed atlas pages to the device, one upload per
+    // page, so that no draw of the frame waits for an upload. The Director
+    // calls it before each frame it draws; a label changed later in the frame
+    // still draws right, uploading when it is drawn.
+    static void prepareChangedLabels();
+
 protected:
     Label() = default;
     ~Label() override;
@@ -67,8 +74,18 @@ protected:
                                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
     void markDirty() {
         dirty_ = true;
+        listChanged();
         markSceneChanged();
     }
+    // Running, and it and every parent visible.
+    bool isShown() const;
+    // The changed labels, linked through the labels themselves so that a
+    // change allocates nothing.
+    void listChanged();
+    void unlistChanged();
+    Label* prevChanged_ = nullptr;
+    Label* nextChanged_ = nullptr;
+    bool listed_ = false;
     // Lines and content size now; the texture waits for the next draw.
     void relayout();
     std::string text_;

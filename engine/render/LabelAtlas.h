@@ -13,7 +13,9 @@ class Texture2D;
 // labels draws in one call instead of one per label. Each picture sits in its
 // own slot with a transparent pixel around it (no bleeding under linear
 // filtering). Freed slots are reused; an empty page that is not the newest is
-// dropped. Main thread only, like every font call.
+// dropped. A page starts low and doubles its height when a new shelf needs
+// it, so a few labels cost a strip, not a full page. Main thread only, like
+// every font call.
 class LabelAtlas {
 public:
     struct Slot {
@@ -29,8 +31,15 @@ public:
     Slot place(const uint8_t* rgba, int width, int height);
     void release(Slot& slot);
     size_t pageCount() const;
+    // Sends each page's changes to the device, one upload per changed page.
+    void uploadChangedPages();
 
-    static constexpr int kPageWidth = 1024, kPageHeight = 1024;
+    // The largest page; a new one starts kFirstPageHeight high.
+    static constexpr int kPageWidth = 1024, kPageHeight = 1024, kFirstPageHeight = 128;
+    // The largest picture a page takes, in RGBA bytes: scratch buffers made
+    // this big up front never grow for a label that fits a page (and cost
+    // resident memory only for the part ever written).
+    static constexpr size_t kLargestPictureBytes = size_t(kPageWidth) * (kPageHeight / 4) * 4;
 
 private:
     LabelAtlas() = default;
