@@ -340,7 +340,9 @@ void Label::relayout() {
     setContentSize(Size(width, height));
 }
 
-void Label::updateContent() {
+void Label::updateContent() { rasterise(true); }
+
+void Label::rasterise(bool mayGrowPages) {
     unlistChanged();
     if (!dirty_) return;
     dirty_ = false;
@@ -400,7 +402,7 @@ void Label::updateContent() {
     pixelsWide_ = w;
     pixelsHigh_ = h;
     drawnScale_ = scale;
-    slot_ = LabelAtlas::instance().place(pixels.data(), w, h);
+    slot_ = LabelAtlas::instance().place(pixels.data(), w, h, mayGrowPages);
     if (slot_) {
         texture_ = slot_.page;
         texture_->retain();
@@ -416,7 +418,8 @@ void Label::updateContent() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
-    if (dirty_) updateContent();
+    // Changed after the frame was prepared (or never shown before).
+    if (dirty_) rasterise(false);
     if (!texture_) return;
     float w = float(pixelsWide_) / drawnScale_, h = float(pixelsHigh_) / drawnScale_;
     float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());

@@ -88,6 +88,8 @@ protected:
     bool listed_ = false;
     // Lines and content size now; the texture waits for the next draw.
     void relayout();
+    // The texture from the text; mayGrowPages false while the frame is drawn.
+    void rasterise(bool mayGrowPages);
     std::string text_;
     std::string fontPath_;
     float fontSize_ = 12;

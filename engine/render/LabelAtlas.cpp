@@ -24,7 +24,7 @@ LabelAtlas& LabelAtlas::instance() {
 
 size_t LabelAtlas::pageCount() const { return pages_.size(); }
 
-bool LabelAtlas::placeOnPage(Page& page, int w, int h, int* shelfIndex, int* x, int* y) {
+bool LabelAtlas::placeOnPage(Page& page, int w, int h, bool mayGrow, int* shelfIndex, int* x, int* y) {
     int height = shelfHeightFor(h);
     // Best fit among shelves of a suitable height, then a new shelf.
     int best = -1;
@@ -47,6 +47,7 @@ bool LabelAtlas::placeOnPage(Page& page, int w, int h, int* shelfIndex, int* x, 
         // are exact and a grown page draws its labels as before.
         int pageHeight = page.texture->getPixelsHigh();
         while (pageHeight < page.nextShelfY + height) pageHeight *= 2;
+        if (pageHeight > page.texture->getPixelsHigh() && !mayGrow) return false;
         if (!page.texture->growHeight(std::min(pageHeight, kPageHeight))) return false;
         if (page.shelves.capacity() == 0) page.shelves.reserve(kShelvesPerPage);
         page.shelves.push_back({page.nextShelfY, height, {}, 0});
@@ -68,21 +69,22 @@ bool LabelAtlas::placeOnPage(Page& page, int w, int h, int* shelfIndex, int* x, 
     return true;
 }
 
-LabelAtlas::Slot LabelAtlas::place(const uint8_t* rgba, int width, int height) {
+LabelAtlas::Slot LabelAtlas::place(const uint8_t* rgba, int width, int height, bool mayGrowPages) {
     Slot slot;
     int w = width + 2 * kPad, h = height + 2 * kPad;
     if (w > kPageWidth || shelfHeightFor(h) > kPageHeight / 4) return slot;
     int shelf = -1, x = 0, y = 0;
     size_t index = 0;
     for (; index < pages_.size(); ++index)
-        if (placeOnPage(*pages_[index], w, h, &shelf, &x, &y)) break;
+        if (placeOnPage(*pages_[index], w, h, mayGrowPages, &shelf, &x, &y)) break;
     if (index == pages_.size()) {
         auto page = std::make_unique<Page>();
         page->texture = Texture2D::createBlank(kPageWidth, kFirstPageHeight);
         if (!page->texture) return slot;
         page->texture->retain();
         pages_.push_back(std::move(page));
-        if (!placeOnPage(*pages_[index], w, h, &shelf, &x, &y)) return slot;
+        // Nothing has been drawn from a new page yet, so it may grow at once.
+        if (!placeOnPage(*pages_[index], w, h, true, &shelf, &x, &y)) return slot;
     }
     Page& page = *pages_[index];
     // The padded box is written whole, so leftovers of an earlier label vanish.

@@ -27,8 +27,11 @@ public:
     };
 
     static LabelAtlas& instance();
-    // Copies the picture into a free slot; an empty slot when it cannot fit a page.
-    Slot place(const uint8_t* rgba, int width, int height);
+    // Copies the picture into a free slot; an empty slot when it cannot fit a
+    // page. During a frame's draws pass mayGrowPages false: a grown page would
+    // no longer match the texture coordinates of quads already batched from
+    // it, so the picture goes where there is room, or on a new page.
+    Slot place(const uint8_t* rgba, int width, int height, bool mayGrowPages = true);
     void release(Slot& slot);
     size_t pageCount() const;
     // Sends each page's changes to the device, one upload per changed page.
@@ -51,7 +54,7 @@ private:
         int nextShelfY = 0;
         int slots = 0;
     };
-    bool placeOnPage(Page& page, int w, int h, int* shelf, int* x, int* y);
+    bool placeOnPage(Page& page, int w, int h, bool mayGrow, int* shelf, int* x, int* y);
     std::vector<std::unique_ptr<Page>> pages_;
 };
 
