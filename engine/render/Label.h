@@ -12,8 +12,9 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 // Text rendered by a TrueType font into a texture. The content size is measured
 // at once whenever the text, font, size or box change; the texture is made again
-// only then, lazily, at most once per frame (on the next draw). An empty string
-// is a valid zero-width label.
+// only then, lazily, at most once per frame (before the next drawn frame when
+// the label is shown, else on its next draw). An empty string is a valid
+// zero-width label.
 class Label : public Node {
 public:
     // dimensions Size::ZERO: the box fits the text; a width wraps lines.
