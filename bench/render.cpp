@@ -168,6 +168,7 @@ World& world() {
             out->scene->addChild(l, 1);
         }
         out->scene->onEnter();
+        Label::prepareChangedLabels();  // as the Director does before a frame
         AutoreleasePool::getInstance().clear();
 
         CaptureTarget capture;
@@ -193,17 +194,21 @@ void BM_SceneGraphPass(benchmark::State& state) {
         w.scene->visit(r, AffineTransform::IDENTITY);
         r.endFrame();
     }
-    const long before = benchalloc::allocations();
+    // Summed over every iteration, each counted on its own so that what the
+    // benchmark library allocates around the loop is left out: one
+    // allocation in a thousand frames shows.
+    long made = 0;
     for (auto _ : state) {
+        const long before = benchalloc::allocations();
         r.beginFrame();
         w.scene->visit(r, AffineTransform::IDENTITY);
         r.endFrame();
+        made += benchalloc::allocations() - before;
         benchmark::DoNotOptimize(w.counter.vertices);
     }
-    // Summed over every iteration: one allocation in a thousand frames shows.
     state.counters["drawCalls"] = r.lastFrameStats().drawCalls;
     state.counters["quads"] = r.lastFrameStats().quads;
-    state.counters["allocsPerFrame"] = double(benchalloc::allocations() - before) / double(state.iterations());
+    state.counters["allocsPerFrame"] = double(made) / double(state.iterations());
 }
 BENCHMARK(BM_SceneGraphPass)->Unit(benchmark::kMicrosecond);
 
