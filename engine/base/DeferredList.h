@@ -44,27 +44,23 @@ public:
 
     void add(T value) {
         ++live_;
-        if (depth_ > 0) {
-            pending_.push_back(std::move(value));
-            pendingRemoved_.push_back(0);
-        } else {
-            place(std::move(value));
-        }
+        if (depth_ > 0) pending_.push_back({std::move(value), kLive});
+        else place(std::move(value));
     }
 
     // element: a reference got from this list (a walk, findIf, forEach).
     // Removing an element twice, or one not in the list, does nothing.
     void remove(const T& element) {
-        unsigned char* flag = flagOf(element);
-        if (!flag || *flag) return;
+        Entry* e = entryOf(element);
+        if (!e || e->state != kLive) return;
         ++depth_;
-        mark(*flag);
+        mark(*e);
         endWalk();
     }
 
     bool isRemoved(const T& element) const {
-        const unsigned char* flag = const_cast<DeferredList*>(this)->flagOf(element);
-        return !flag || *flag;
+        const Entry* e = const_cast<DeferredList*>(this)->entryOf(element);
+        return !e || e->state != kLive;
     }
 
     // Removes every live element matching pred; returns how many.
@@ -72,10 +68,11 @@ public:
     size_t removeIf(Pred pred) {
         size_t n = 0;
         ++depth_;
-        for (size_t i = 0; i < items_.size(); ++i)
-            if (!removed_[i] && pred(std::as_const(items_[i]))) mark(removed_[i]), ++n;
-        for (size_t i = 0; i < pending_.size(); ++i)
-            if (!pendingRemoved_[i] && pred(std::as_const(pending_[i]))) mark(pendingRemoved_[i]), ++n;
+        for (std::vector<Entry>* part : {&items_, &pending_})
+            for (size_t i = 0; i < part->size(); ++i) {
+                Entry& e = (*part)[i];
+                if (e.state == kLive && pred(std::as_const(e.value))) mark(e), ++n;
+            }
         endWalk();
         return n;
     }
@@ -87,10 +84,9 @@ public:
     // The first live element matching pred, listed ones before waiting ones.
     template <class Pred>
     T* findIf(Pred pred) {
-        for (size_t i = 0; i < items_.size(); ++i)
-            if (!removed_[i] && pred(std::as_const(items_[i]))) return &items_[i];
-        for (size_t i = 0; i < pending_.size(); ++i)
-            if (!pendingRemoved_[i] && pred(std::as_const(pending_[i]))) return &pending_[i];
+        for (std::vector<Entry>* part : {&items_, &pending_})
+            for (Entry& e : *part)
+                if (e.state == kLive && pred(std::as_const(e.value))) return &e.value;
         return nullptr;
     }
     template <class Pred>
@@ -103,18 +99,16 @@ public:
     template <class F>
     void forEach(F&& f) {
         ++depth_;
-        for (size_t i = 0; i < items_.size(); ++i)
-            if (!removed_[i]) f(items_[i]);
-        for (size_t i = 0; i < pending_.size(); ++i)
-            if (!pendingRemoved_[i]) f(pending_[i]);
+        for (std::vector<Entry>* part : {&items_, &pending_})
+            for (size_t i = 0; i < part->size(); ++i)
+                if ((*part)[i].state == kLive) f((*part)[i].value);
         endWalk();
     }
     template <class F>
     void forEach(F&& f) const {
-        for (size_t i = 0; i < items_.size(); ++i)
-            if (!removed_[i]) f(items_[i]);
-        for (size_t i = 0; i < pending_.size(); ++i)
-            if (!pendingRemoved_[i]) f(pending_[i]);
+        for (const std::vector<Entry>* part : {&items_, &pending_})
+            for (const Entry& e : *part)
+                if (e.state == kLive) f(e.value);
     }
 
     // Live elements, waiting ones included.
@@ -125,8 +119,8 @@ public:
     public:
         class iterator {
         public:
-            T& operator*() const { return list_->items_[i_]; }
-            T* operator->() const { return &list_->items_[i_]; }
+            T& operator*() const { return list_->items_[i_].value; }
+            T* operator->() const { return &list_->items_[i_].value; }
             iterator& operator++() {
                 ++i_;
                 skipRemoved();
@@ -139,7 +133,7 @@ public:
             friend class Walk;
             iterator(DeferredList* list, size_t i, size_t end) : list_(list), i_(i), end_(end) { skipRemoved(); }
             void skipRemoved() {
-                while (i_ < end_ && list_->removed_[i_]) ++i_;
+                while (i_ < end_ && list_->items_[i_].state != kLive) ++i_;
             }
             DeferredList* list_;
             size_t i_, end_;
@@ -159,70 +153,91 @@ public:
     };
 
 private:
-    void mark(unsigned char& flag) {
-        flag = 1;
+    enum State : unsigned char {
+        kLive,
+        kRemoved,
+        kMoved,  // a waiting entry already emptied by the settling
+    };
+    struct Entry {
+        T value;
+        State state;
+    };
+
+    void mark(Entry& e) {
+        e.state = kRemoved;
         --live_;
         anyRemoved_ = true;
     }
 
-    unsigned char* flagOf(const T& element) {
-        const T* p = &element;
-        std::less<const T*> before;
-        if (!items_.empty() && !before(p, items_.data()) && before(p, items_.data() + items_.size()))
-            return &removed_[static_cast<size_t>(p - items_.data())];
-        if (!pending_.empty() && !before(p, pending_.data()) && before(p, pending_.data() + pending_.size()))
-            return &pendingRemoved_[static_cast<size_t>(p - pending_.data())];
+    // The entry holding element, found from its address: every entry holds
+    // its value at the same offset.
+    Entry* entryOf(const T& element) {
+        const char* p = reinterpret_cast<const char*>(&element);
+        std::less<const char*> before;
+        for (std::vector<Entry>* part : {&items_, &pending_}) {
+            if (part->empty()) continue;
+            const char* first = reinterpret_cast<const char*>(&part->front().value);
+            const char* last = reinterpret_cast<const char*>(&part->back().value);
+            if (before(p, first) || before(last, p)) continue;
+            const auto offset = static_cast<size_t>(p - first);
+            if (offset % sizeof(Entry) != 0) return nullptr;
+            return &(*part)[offset / sizeof(Entry)];
+        }
         return nullptr;
     }
 
     void place(T&& value) {
         if constexpr (std::is_void_v<Before>) {
-            items_.push_back(std::move(value));
-            removed_.push_back(0);
+            items_.push_back({std::move(value), kLive});
         } else {
             // After its equals: equal keys keep the order they were added in.
-            auto at = std::upper_bound(items_.begin(), items_.end(), value, Before{});
-            const auto offset = at - items_.begin();
-            items_.insert(at, std::move(value));
-            removed_.insert(removed_.begin() + offset, 0);
+            auto at = std::upper_bound(items_.begin(), items_.end(), value,
+                                       [](const T& v, const Entry& e) { return Before{}(v, e.value); });
+            items_.insert(at, Entry{std::move(value), kLive});
         }
     }
 
     void endWalk() {
         if (--depth_ > 0) return;
-        // Settling moves elements only; what their destructors do (they run
-        // last, with the list held) waits for another round.
+        // Settling moves elements only, and destroys the removed ones one at
+        // a time with the list whole and held, so what a destructor does to
+        // the list waits for another round.
         while (anyRemoved_ || !pending_.empty()) {
             ++depth_;
             anyRemoved_ = false;
+            // Room for all that was there during the walk, removed ones too,
+            // so the next frame's like changes fit without allocating.
+            items_.reserve(items_.size() + pending_.size());
+            // Live ones to the front, in order; the removed ones end up behind.
             size_t w = 0;
             for (size_t r = 0; r < items_.size(); ++r) {
-                if (removed_[r]) {
-                    dead_.push_back(std::move(items_[r]));
-                } else {
-                    if (w != r) items_[w] = std::move(items_[r]);
-                    ++w;
-                }
+                if (items_[r].state != kLive) continue;
+                if (w != r) std::swap(items_[w], items_[r]);
+                ++w;
             }
-            items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(w), items_.end());
-            removed_.assign(w, 0);
-            // Waiting elements join; any added from here on wait for the next round.
-            for (size_t i = 0; i < pending_.size(); ++i) {
-                if (pendingRemoved_[i]) dead_.push_back(std::move(pending_[i]));
-                else place(std::move(pending_[i]));
+            while (items_.size() > w) {
+                [[maybe_unused]] T dead = std::move(items_.back().value);
+                items_.pop_back();
             }
-            pending_.clear();
-            pendingRemoved_.clear();
-            dead_.clear();
+            // Waiting ones join; those added from here on wait for the next round.
+            const size_t waiting = pending_.size();
+            for (size_t i = 0; i < waiting; ++i) {
+                if (pending_[i].state != kLive) continue;
+                pending_[i].state = kMoved;
+                place(std::move(pending_[i].value));
+            }
+            for (size_t i = 0; i < waiting; ++i) {
+                if (pending_[i].state == kMoved) continue;
+                pending_[i].state = kMoved;
+                [[maybe_unused]] T dead = std::move(pending_[i].value);
+            }
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(waiting));
             --depth_;
         }
     }
 
-    std::vector<T> items_;
-    std::vector<unsigned char> removed_;  // parallel to items_
-    std::vector<T> pending_;              // added during a walk
-    std::vector<unsigned char> pendingRemoved_;
-    std::vector<T> dead_;  // swept, destroyed once the list is whole again
+    std::vector<Entry> items_;
+    std::vector<Entry> pending_;  // added during a walk
     size_t live_ = 0;
     int depth_ = 0;
     bool anyRemoved_ = false;

@@ -161,6 +161,10 @@ public:
     // markSceneChanged() when that state changes.
     static unsigned long sceneRevision();
     static void markSceneChanged();
+    // Grows only when the tree's shape or draw order changed: a child added,
+    // removed or re-ordered anywhere. What is ordered by the tree (the touch
+    // dispatch) keys its cache on it.
+    static unsigned long treeRevision();
 
 protected:
     Node();
