@@ -185,6 +185,38 @@ struct EventDispatcher::Impl {
         tl->onTouchCancelled(touch, &event);
     }
 
+    // Tells each claimer of a held touch that it moved or ended. A claimer
+    // whose node was hidden, disabled or taken off stage meanwhile hears a
+    // cancel instead, never "ended", and drops out; a gone one drops out
+    // silently. A touch ended or cancelled by an earlier claimer's call-back
+    // is not moved any further. Allocates nothing: a drag's every frame.
+    using TouchHandler = std::function<void(Touch*, Event*)> EventListenerTouchOneByOne::*;
+    void serveTouch(int id, const Vec2& viewLocation, const Vec2& designLocation, TouchHandler handler, bool ends) {
+        auto heldTouches = touches.walk();
+        TouchState* state = findTouch(id);
+        if (!state) return;
+        if (ends) take(*state);  // a dispatch from a call-back no longer finds it
+        state->touch->moveTo(viewLocation, designLocation);
+        {
+            auto heldListeners = listeners.walk();
+            Event event(Event::Type::TOUCH);
+            for (RefPtr<EventListener>& l : state->claimers.walk()) {
+                if (state->taken && !ends) break;
+                if (!eligible(l.get(), true)) {
+                    sendCancel(l.get(), state->touch.get());  // silent for a gone one
+                    state->claimers.remove(l);
+                    continue;
+                }
+                auto* tl = static_cast<EventListenerTouchOneByOne*>(l.get());
+                if (!(tl->*handler)) continue;
+                RefPtr<Node> keep(l->node_);
+                event.setCurrentTarget(l->node_);
+                (tl->*handler)(state->touch.get(), &event);
+            }
+        }
+        if (state->claimers.empty() && !state->taken) take(*state);  // its last claimer dropped out
+    }
+
     // state: taken already, still in place.
     void cancelState(TouchState& state) {
         auto heldListeners = listeners.walk();
@@ -297,55 +329,11 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& viewLocation, const
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& viewLocation, const Vec2& designLocation) {
-    if (!enabled_) return;
-    Impl& m = *impl_;
-    auto heldTouches = m.touches.walk();
-    Impl::TouchState* state = m.findTouch(id);
-    if (!state) return;
-    state->touch->moveTo(viewLocation, designLocation);
-    Touch* touch = state->touch.get();
-    auto heldListeners = m.listeners.walk();
-    Event event(Event::Type::TOUCH);
-    for (RefPtr<EventListener>& l : state->claimers.walk()) {
-        // Ended or cancelled from an earlier claimer's call-back: nobody hears of it moving any more.
-        if (state->taken) break;
-        if (!l->registered_) {
-            state->claimers.remove(l);
-        } else if (!Impl::eligible(l.get(), true)) {
-            // Hidden, disabled or off-stage while held: cancelled, never "ended".
-            m.sendCancel(l.get(), touch);
-            state->claimers.remove(l);
-        } else if (auto* tl = static_cast<EventListenerTouchOneByOne*>(l.get()); tl->onTouchMoved) {
-            RefPtr<Node> keep(l->node_);
-            event.setCurrentTarget(l->node_);
-            tl->onTouchMoved(touch, &event);
-        }
-    }
-    if (state->claimers.empty() && !state->taken) m.take(*state);
+    if (enabled_) impl_->serveTouch(id, viewLocation, designLocation, &EventListenerTouchOneByOne::onTouchMoved, false);
 }
 
 void EventDispatcher::dispatchTouchEnded(int id, const Vec2& viewLocation, const Vec2& designLocation) {
-    if (!enabled_) return;
-    Impl& m = *impl_;
-    auto heldTouches = m.touches.walk();
-    Impl::TouchState* state = m.findTouch(id);
-    if (!state) return;
-    m.take(*state);  // a dispatch from a call-back no longer finds it
-    state->touch->moveTo(viewLocation, designLocation);
-    auto heldListeners = m.listeners.walk();
-    Event event(Event::Type::TOUCH);
-    for (RefPtr<EventListener>& l : state->claimers.walk()) {
-        if (!l->registered_) continue;
-        if (!Impl::eligible(l.get(), true)) {
-            m.sendCancel(l.get(), state->touch.get());
-            continue;
-        }
-        auto* tl = static_cast<EventListenerTouchOneByOne*>(l.get());
-        if (!tl->onTouchEnded) continue;
-        RefPtr<Node> keep(l->node_);
-        event.setCurrentTarget(l->node_);
-        tl->onTouchEnded(state->touch.get(), &event);
-    }
+    if (enabled_) impl_->serveTouch(id, viewLocation, designLocation, &EventListenerTouchOneByOne::onTouchEnded, true);
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id) {

@@ -308,6 +308,26 @@ TEST_F(EventsTest, OrderFollowsTreeChangesBetweenTouchesAndDuringADispatch) {
     }
 }
 
+TEST_F(EventsTest, ATouchDispatchedFromACallBackWhileAListenerDiesReachesOnlyTheLiving) {
+    Recorder* front = Recorder::create("front", &journal, false, false);
+    Recorder* back = Recorder::create("back", &journal, true, false);
+    scene->addChild(back, 1);
+    scene->addChild(front, 2);
+    h.step();  // only the scene holds them now
+    bool inside = false;
+    front->whenTouched = [&] {
+        if (inside) return;
+        inside = true;
+        back->removeFromParent();  // destroyed here; the outer touch has yet to reach it
+        h.touchDown(5, 5, 1);
+        h.touchUp(5, 5, 1);
+    };
+    h.touchDown(1, 1);
+    h.touchUp(1, 1);
+    h.touchDown(1, 1);
+    EXPECT_EQ(journal, (Journal{"front.began", "front.began", "front.began"}));
+}
+
 // --- menus
 
 class MenuTest : public EventsTest {
