@@ -16,8 +16,9 @@ namespace eng {
 //     outermost walk ends, so no walk sees an element added during it;
 //   - remove() marks the element; no walk visits it again, and it is swept
 //     (destroyed) when the outermost walk ends;
-//   - the elements themselves never move, so a reference to the element being
-//     visited stays good across its call-back.
+//   - the listed elements never move, so a reference to the element being
+//     visited stays good across its call-back (one to a waiting element holds
+//     only until the next add).
 // Outside a walk both take effect at once. Lookups (findIf, forEach, size) see
 // waiting elements and skip removed ones. The order is stable: elements keep
 // the order in which they were added, or, with a Before order, are placed
