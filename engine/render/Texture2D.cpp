@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -15,6 +16,7 @@ namespace eng {
 namespace {
 SDL_Renderer* gRenderer = nullptr;
 long gCreations = 0;
+long gUploads = 0;
 
 // Never destroyed: a texture released during static destruction must still
 // find it.
@@ -71,6 +73,18 @@ Texture2D* Texture2D::createPending(int width, int height, std::shared_ptr<Backg
     return texture;
 }
 
+Texture2D* Texture2D::createBlank(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* texture = new Texture2D();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pixels_.assign(size_t(width) * size_t(height) * 4, 0);
+    liveTextures().insert(texture);
+    ++gCreations;
+    texture->autorelease();
+    return texture;
+}
+
 bool Texture2D::completePending(bool wait) {
     if (!pending_) return true;
     if (!wait && !pending_->isDone()) return false;
@@ -102,6 +116,8 @@ Texture2D::~Texture2D() {
 
 long Texture2D::creationCount() { return gCreations; }
 
+long Texture2D::uploadCount() { return gUploads; }
+
 void Texture2D::dropNative(SDL_Renderer* renderer) {
     if (!native_) return;
     if (renderer && nativeOwner_ != renderer) return;
@@ -121,6 +137,7 @@ bool Texture2D::upload(const uint8_t* rgba) {
     }
     nativeOwner_ = renderer;
     SDL_UpdateTexture(native_, nullptr, rgba, width_ * 4);
+    ++gUploads;
     SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
     return true;
@@ -129,15 +146,57 @@ bool Texture2D::upload(const uint8_t* rgba) {
 bool Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_ || !rgba) return false;
     opaque_ = false;  // not worth a scan: only label pages are updated
-    if (!pixels_.empty()) {
-        for (int row = 0; row < h; ++row)
-            std::memcpy(&pixels_[(size_t(y + row) * width_ + x) * 4], rgba + size_t(row) * w * 4, size_t(w) * 4);
+    if (pixels_.empty()) {
+        if (native_) {
+            SDL_Rect r{x, y, w, h};
+            SDL_UpdateTexture(native_, &r, rgba, w * 4);
+            ++gUploads;
+        }
+        return true;
     }
-    if (native_) {
-        SDL_Rect r{x, y, w, h};
-        SDL_UpdateTexture(native_, &r, rgba, w * 4);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&pixels_[(size_t(y + row) * width_ + x) * 4], rgba + size_t(row) * w * 4, size_t(w) * 4);
+    // Uploading here, between the draws of a frame, would make the device
+    // finish every queued draw that reads this texture first.
+    if (!hasChangesToUpload()) {
+        changeLeft_ = x;
+        changeTop_ = y;
+        changeRight_ = x + w;
+        changeBottom_ = y + h;
+    } else {
+        changeLeft_ = std::min(changeLeft_, x);
+        changeTop_ = std::min(changeTop_, y);
+        changeRight_ = std::max(changeRight_, x + w);
+        changeBottom_ = std::max(changeBottom_, y + h);
     }
     return true;
+}
+
+bool Texture2D::growHeight(int height) {
+    if (height <= height_) return true;
+    if (pixels_.empty() || !path_.empty() || pending_) return false;
+    pixels_.resize(size_t(width_) * size_t(height) * 4, 0);
+    height_ = height;
+    // The device copy has the old size; the next upload makes it anew.
+    dropNative(nullptr);
+    reloadFailed_ = false;
+    changeLeft_ = changeTop_ = 0;
+    changeRight_ = width_;
+    changeBottom_ = height_;
+    return true;
+}
+
+void Texture2D::uploadChanges() {
+    if (!hasChangesToUpload()) return;
+    const SDL_Rect r{changeLeft_, changeTop_, changeRight_ - changeLeft_, changeBottom_ - changeTop_};
+    changeLeft_ = changeTop_ = changeRight_ = changeBottom_ = 0;
+    if (!gRenderer || reloadFailed_) return;  // the first draw on a renderer sends it all
+    if (native_ && nativeOwner_ == gRenderer) {
+        SDL_UpdateTexture(native_, &r, &pixels_[(size_t(r.y) * width_ + r.x) * 4], width_ * 4);
+        ++gUploads;
+        return;
+    }
+    if (!reload()) reloadFailed_ = true;
 }
 
 bool Texture2D::reload() {
@@ -165,6 +224,7 @@ bool Texture2D::reload() {
 }
 
 SDL_Texture* Texture2D::getNativeTextureForDrawing() {
+    if (hasChangesToUpload()) uploadChanges();
     if (native_ && nativeOwner_ == gRenderer) return native_;
     if (pending_) {
         completePending(true);
