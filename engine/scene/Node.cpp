@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
@@ -19,6 +20,7 @@ namespace {
 // equal-z siblings, which is what "insertion order" means to callers.
 unsigned gNextArrival = 0;
 unsigned long gSceneRevision = 0;
+unsigned long gTreeRevision = 0;
 
 bool drawsBefore(const Node* a, const Node* b, unsigned arrivalA, unsigned arrivalB) {
     if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
@@ -121,6 +123,8 @@ void Node::markTransformDirty() {
 
 unsigned long Node::sceneRevision() { return gSceneRevision; }
 
+unsigned long Node::treeRevision() { return gTreeRevision; }
+
 void Node::markSceneChanged() { ++gSceneRevision; }
 
 // --- appearance
@@ -128,6 +132,18 @@ void Node::markSceneChanged() { ++gSceneRevision; }
 void Node::setVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
+    ++gSceneRevision;
+}
+
+void Node::setDrawGroup(bool group) {
+    if (drawGroup_ == group) return;
+    drawGroup_ = group;
+    ++gSceneRevision;
+}
+
+void Node::setOverlay(bool overlay) {
+    if (overlay_ == overlay) return;
+    overlay_ = overlay;
     ++gSceneRevision;
 }
 
@@ -208,6 +224,7 @@ void Node::insertChild(Node* child, int z) {
     children_.push_back(child);
     childrenNeedSort_ = true;
     ++gSceneRevision;
+    ++gTreeRevision;
 }
 
 size_t Node::indexOfChild(const Node* child) const {
@@ -241,6 +258,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     child->parent_ = nullptr;
     child->release();
     ++gSceneRevision;
+    ++gTreeRevision;
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -298,6 +316,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = ++gNextArrival;
     childrenNeedSort_ = true;
     ++gSceneRevision;
+    ++gTreeRevision;
 }
 
 void Node::sortAllChildren() {
@@ -495,10 +514,14 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
     sortAllChildren();
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+    if (overlay_) renderer.beginOverlay();
+    if (drawGroup_) renderer.beginDrawGroup();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world);
     draw(renderer, world);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+    if (drawGroup_) renderer.endDrawGroup();
+    if (overlay_) renderer.endOverlay();
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/assets/Animation.h"
+#include "engine/assets/SpriteFrame.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "tests/game/end_fixture.h"
 
 namespace {
@@ -193,6 +196,37 @@ TEST_F(PowerUpTest, TheLampRevealsHiddenObjectsOncePerLevelAndTheyCanThenBeHooke
     EXPECT_FALSE(next->lampUsed);
     next->menuLampCallback(nullptr);
     EXPECT_EQ(next->lampCount, 1);
+}
+
+// The lamp flash is the biggest picture of a level and most levels never show
+// it: its frames come with the level, its pixels only when the flash is drawn.
+class LampFlashPictureTest : public end::EndFixture {
+protected:
+    LampFlashPictureTest() : EndFixture(drawing()) {}
+    static test::Harness::Options drawing() {
+        test::Harness::Options options;
+        options.withRenderer = true;
+        return options;
+    }
+};
+
+TEST_F(LampFlashPictureTest, IsReadWhenTheFlashIsFirstDrawn) {
+    store()->setIntegerForKey(kCurrentLamp, 1);
+    GameScene* game = start(5, FixtureLevel{});
+    ASSERT_EQ(game->minerLampAnimation->getFrames().size(), 8u);
+    eng::Texture2D* flash = game->minerLampAnimation->getFrames()[0].spriteFrame->getTexture();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_TRUE(flash->isWaitingForFirstDraw());
+    harness.draw();
+    harness.step(30);
+    harness.draw();
+    EXPECT_TRUE(flash->isWaitingForFirstDraw());  // a level without the flash never reads it
+
+    game->menuLampCallback(nullptr);
+    harness.step(1);
+    harness.draw();
+    EXPECT_FALSE(flash->isWaitingForFirstDraw());
+    EXPECT_NE(flash->getNativeTexture(), nullptr);
 }
 
 TEST_F(PowerUpTest, TheLampWithoutHiddenObjectsStillFlashesAndSpendsOne) {
