@@ -30,10 +30,6 @@ constexpr const char* kSheets[] = {
     "Graphics/image_miner.plist",    "Graphics/image_hud_1.plist",    "Graphics/image_object_1.plist",
     "Graphics/image_object_2.plist", "Graphics/image_object_3.plist", "Graphics/image_effect.plist",
 };
-// The lamp flash is the biggest picture of a level and most levels never show
-// it: its frames are there from the start, its pixels come with the first flash.
-constexpr const char* kLampFlashSheet = "Graphics/image_lamp_flash.plist";
-constexpr const char* kLampFlashPicture = "Graphics/image_lamp_flash.png";
 
 // Object positions in the files were laid out for a narrower field.
 constexpr float kLevelShiftX = 130;
@@ -69,8 +65,7 @@ bool GameScene::init() {
     }
     eng::TextureCache::getInstance()->preloadImages(pictures);
     for (const char* sheet : kSheets) frameCache->addSpriteFramesWithFile(sheet);
-    frameCache->addSpriteFramesWithFile(kLampFlashSheet,
-                                        eng::TextureCache::getInstance()->addImageWhenFirstDrawn(kLampFlashPicture));
+    addLampFlashSheet();
 
     char event[48];
     std::snprintf(event, sizeof event, "Game Scene Level %d", _level);

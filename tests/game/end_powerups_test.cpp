@@ -229,6 +229,42 @@ TEST_F(LampFlashPictureTest, IsReadWhenTheFlashIsFirstDrawn) {
     EXPECT_NE(flash->getNativeTexture(), nullptr);
 }
 
+// A finger on the lamp button starts the flash's decode on a worker, so the
+// release finds it (mostly) ready; a lamp that cannot be used reads nothing.
+struct PressCase {
+    const char* name;
+    int lamps;
+    bool usedBefore;
+    bool decodes;
+};
+
+class LampPressTest : public LampFlashPictureTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(LampPressTest, PressingTheButtonStartsTheFlashsDecodeOnlyWhenTheLampCanBeUsed) {
+    store()->setIntegerForKey(kCurrentLamp, GetParam().lamps);
+    GameScene* game = start(5, FixtureLevel{});
+    eng::Texture2D* flash = game->minerLampAnimation->getFrames()[0].spriteFrame->getTexture();
+    if (GetParam().usedBefore) game->lampUsed = true;
+    const eng::Vec2 button = game->lampCell->getParent()->convertToWorldSpace(game->lampCell->getPosition() +
+                                                                              eng::Vec2(0, 2));
+    harness.touchDown(button.x, button.y);
+    harness.step(1);
+#if CQ_THREADS
+    EXPECT_EQ(!flash->isWaitingForFirstDraw(), GetParam().decodes);
+#else
+    EXPECT_TRUE(flash->isWaitingForFirstDraw());
+#endif
+    EXPECT_EQ(game->lampCount, GetParam().lamps);  // the press alone spends nothing
+    harness.touchUp(button.x, button.y);
+    harness.step(1);
+    EXPECT_EQ(game->lampCount, GetParam().lamps - (GetParam().decodes ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LampPressTest,
+                         ::testing::Values(PressCase{"InStock", 2, false, true}, PressCase{"NoneLeft", 0, false, false},
+                                           PressCase{"UsedInThisLevel", 2, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PowerUpTest, TheLampWithoutHiddenObjectsStillFlashesAndSpendsOne) {
     store()->setIntegerForKey(kCurrentLamp, 1);
     GameScene* game = start(5, FixtureLevel{});
