@@ -65,6 +65,7 @@ bool GameScene::init() {
     }
     eng::TextureCache::getInstance()->preloadImages(pictures);
     for (const char* sheet : kSheets) frameCache->addSpriteFramesWithFile(sheet);
+    addLampFlashSheet();
 
     char event[48];
     std::snprintf(event, sizeof event, "Game Scene Level %d", _level);

@@ -54,6 +54,20 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     return texture;
 }
 
+Texture2D* TextureCache::addImageWhenFirstDrawn(const std::string& fileName) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(fileName);
+    if (full.empty() || textures_.count(full)) return addImage(fileName);
+    int width = 0, height = 0;
+    if (!readImageSize(full, &width, &height)) return addImage(fileName);  // which says what is wrong
+    Texture2D* texture = Texture2D::createWhenFirstDrawn(width, height, full);
+    if (!texture) return nullptr;
+    texture->setContentScale(files->contentScaleOf(full));
+    texture->retain();
+    textures_[full] = texture;
+    return texture;
+}
+
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
@@ -69,7 +83,13 @@ void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
     FileUtils* files = FileUtils::getInstance();
     for (const std::string& name : fileNames) {
         const std::string full = files->fullPathForFilename(name);
-        if (full.empty() || textures_.count(full)) continue;
+        if (full.empty()) continue;
+        if (auto cached = textures_.find(full); cached != textures_.end()) {
+            Texture2D* texture = cached->second;
+            if (texture->isWaitingForFirstDraw() && texture->decodeAhead(BackgroundDecode::start(full)))
+                pending_.emplace_back(texture);
+            continue;
+        }
         int width = 0, height = 0;
         if (!readImageSize(full, &width, &height)) continue;
         Texture2D* texture = Texture2D::createPending(width, height, BackgroundDecode::start(full));

@@ -26,7 +26,19 @@ public:
     // arrive with completePending() (the texture cache calls it each frame),
     // at the latest when the texture is first drawn.
     static Texture2D* createPending(int width, int height, std::shared_ptr<BackgroundDecode> decode);
+    // A transparent texture whose pixels are kept in memory and changed there
+    // (label pages); changes reach the device with uploadChanges().
+    static Texture2D* createBlank(int width, int height);
     bool isPending() const { return pending_ != nullptr; }
+    // A picture file of a known size that is read and decoded only when it is
+    // first drawn: for big pictures that most visits to a screen never show.
+    // A file that then does not decode logs one line and draws nothing.
+    static Texture2D* createWhenFirstDrawn(int width, int height, const std::string& fullPath);
+    // Still waiting for its first draw (createWhenFirstDrawn).
+    bool isWaitingForFirstDraw() const { return waitingForFirstDraw_; }
+    // A texture waiting for its first draw that will soon be needed takes a
+    // decode started on a worker and becomes pending; false for any other.
+    bool decodeAhead(std::shared_ptr<BackgroundDecode> decode);
     // Every pixel fully opaque: sprites draw it without blending, which is
     // the same picture for much less work where there is no GPU.
     bool isOpaque() const { return opaque_; }
@@ -49,16 +61,30 @@ public:
     // Frees the native texture if it was made on renderer (any when nullptr).
     void dropNative(SDL_Renderer* renderer);
     // Replaces a w x h block of pixels at (x, y), top-left origin (label pages).
+    // A texture that keeps its pixels sends the block to the device later, with
+    // the other changes of the frame, in uploadChanges().
     bool updateRegion(int x, int y, int w, int h, const uint8_t* rgba);
+    // Makes a texture that keeps its pixels taller; the old rows keep their
+    // place (top-left origin) and the new ones are transparent.
+    bool growHeight(int height);
+    // Sends every change since the last upload to the device in one call: the
+    // rectangle around them, or the whole texture when it has no device copy
+    // yet. Drawing a changed texture does it at the latest.
+    void uploadChanges();
+    bool hasChangesToUpload() const { return changeRight_ > changeLeft_; }
     // Rebuilds the native texture from its source (device reset).
     bool reload();
     // Number of textures created since start; tests count label re-renders.
     static long creationCount();
+    // Pixel transfers to the device since start (whole textures and changed
+    // rectangles); tests and benchmarks count them.
+    static long uploadCount();
 
 protected:
     Texture2D() = default;
     ~Texture2D() override;
     bool upload(const uint8_t* rgba);
+    void loadForFirstDraw();
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
     int width_ = 0, height_ = 0;
@@ -67,6 +93,9 @@ protected:
     std::vector<uint8_t> pixels_;  // the source when there is no file
     std::shared_ptr<BackgroundDecode> pending_;
     bool reloadFailed_ = false;
+    bool waitingForFirstDraw_ = false;
+    // The rectangle changed since the last upload; empty when right <= left.
+    int changeLeft_ = 0, changeTop_ = 0, changeRight_ = 0, changeBottom_ = 0;
     bool opaque_ = false;
 };
 
