@@ -38,12 +38,12 @@ bool SdlRenderTarget::BackdropKey::operator==(const BackdropKey& o) const {
     return true;
 }
 
-SdlRenderTarget::SdlRenderTarget(SDL_Renderer* renderer) : renderer_(renderer) {
+SdlRenderTarget::SdlRenderTarget(SDL_Renderer* renderer, bool keepBackdrop) : renderer_(renderer) {
     buffer_.reserve(4096 * 4);
     SDL_RendererInfo info;
     const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
     software_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-    targetTextures_ = known && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    keepBackdrop_ = keepBackdrop && known && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     renderdevice::install(renderer_);
 }
 
@@ -113,14 +113,14 @@ bool SdlRenderTarget::drawBackdrop(SDL_Texture* picture, const int* indices) {
             backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outputWidth_,
                                           outputHeight_);
             if (!backdrop_) {
-                targetTextures_ = false;
+                keepBackdrop_ = false;
                 return false;
             }
             SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
             SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
         }
         if (SDL_SetRenderTarget(renderer_, backdrop_) != 0) {
-            targetTextures_ = false;
+            keepBackdrop_ = false;
             return false;
         }
         SDL_RenderGeometry(renderer_, picture, reinterpret_cast<const SDL_Vertex*>(buffer_.data()), 4, indices, 6);
@@ -149,7 +149,7 @@ void SdlRenderTarget::drawGeometry(Texture2D* texture, BlendMode blend, const Ve
     if (clearPending_) {
         clearPending_ = false;
         if (!coversOutput(blend, vertexCount)) clearNow();
-        else if (native && targetTextures_ && drawBackdrop(native, indices)) return;
+        else if (native && keepBackdrop_ && drawBackdrop(native, indices)) return;
     }
     if (!native) SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
     SDL_RenderGeometry(renderer_, native, reinterpret_cast<const SDL_Vertex*>(buffer_.data()), vertexCount, indices,

@@ -15,7 +15,10 @@ namespace eng {
 // textures are made on for as long as it lives.
 class SdlRenderTarget : public RenderTarget {
 public:
-    explicit SdlRenderTarget(SDL_Renderer* renderer);
+    // keepBackdrop: keep a still background drawn in a texture of the
+    // output's size (a window, drawing every frame; not worth its memory
+    // for a surface drawn now and then).
+    explicit SdlRenderTarget(SDL_Renderer* renderer, bool keepBackdrop = false);
     ~SdlRenderTarget() override;
     void beginFrame(const Color4B& clearColor) override;
     void drawGeometry(Texture2D* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
@@ -50,7 +53,7 @@ private:
     void keepTurnedQuadsOffTheCopyPath(int vertexCount);
     SDL_Renderer* renderer_;
     bool software_ = false;
-    bool targetTextures_ = false;
+    bool keepBackdrop_ = false;
     bool clearPending_ = false;
     Color4B clearColor_;
     int outputWidth_ = 0, outputHeight_ = 0;

@@ -108,7 +108,7 @@ public:
             log("Window: cannot create a renderer (%s)", SDL_GetError());
             return false;
         }
-        target_ = std::make_unique<SdlRenderTarget>(renderer_);
+        target_ = std::make_unique<SdlRenderTarget>(renderer_, true);
         return true;
     }
 
