@@ -42,6 +42,11 @@ bool BackgroundDecode::isDone() const {
     return done_;
 }
 
+void BackgroundDecode::waitUntilDone() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    doneSignal_.wait(lock, [this] { return done_; });
+}
+
 DecodedImage BackgroundDecode::take() {
     std::unique_lock<std::mutex> lock(mutex_);
     doneSignal_.wait(lock, [this] { return done_; });

@@ -17,6 +17,8 @@ public:
     static std::shared_ptr<BackgroundDecode> start(const std::string& fullPath);
     const std::string& getPath() const { return path_; }
     bool isDone() const;
+    // Waits for the decode to end, leaving its result in place.
+    void waitUntilDone();
     // Waits for the decode and hands its result over (once).
     DecodedImage take();
 

@@ -86,13 +86,17 @@ void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
         if (full.empty()) continue;
         if (auto cached = textures_.find(full); cached != textures_.end()) {
             Texture2D* texture = cached->second;
-            if (texture->isWaitingForFirstDraw() && texture->decodeAhead(BackgroundDecode::start(full)))
-                pending_.emplace_back(texture);
+            if (!texture->isWaitingForFirstDraw()) continue;
+            std::shared_ptr<BackgroundDecode> decode = BackgroundDecode::start(full);
+            noteStarted(decode);
+            if (texture->decodeAhead(std::move(decode))) pending_.emplace_back(texture);
             continue;
         }
         int width = 0, height = 0;
         if (!readImageSize(full, &width, &height)) continue;
-        Texture2D* texture = Texture2D::createPending(width, height, BackgroundDecode::start(full));
+        std::shared_ptr<BackgroundDecode> decode = BackgroundDecode::start(full);
+        noteStarted(decode);
+        Texture2D* texture = Texture2D::createPending(width, height, std::move(decode));
         if (!texture) continue;
         texture->setContentScale(files->contentScaleOf(full));
         texture->retain();
@@ -123,9 +127,17 @@ void TextureCache::uploadFinishedPictures() {
     pending_.resize(kept);
 }
 
+void TextureCache::noteStarted(const std::shared_ptr<BackgroundDecode>& decode) {
+    std::erase_if(started_, [](const std::weak_ptr<BackgroundDecode>& d) { return d.expired(); });
+    started_.push_back(decode);
+}
+
 void TextureCache::finishAllPictures() {
     for (RefPtr<Texture2D>& texture : pending_) texture->completePending(true);
     pending_.clear();
+    for (const std::weak_ptr<BackgroundDecode>& started : started_)
+        if (std::shared_ptr<BackgroundDecode> decode = started.lock()) decode->waitUntilDone();
+    started_.clear();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
