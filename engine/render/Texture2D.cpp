@@ -102,7 +102,15 @@ void Texture2D::loadForFirstDraw() {
     waitingForFirstDraw_ = false;
     Image* image = Image::create();
     image->retain();
-    if (!image->initWithImageFile(path_)) {
+    // Unlike a pending texture this has a renderer: an upload that fails now
+    // would fail again on every frame.
+    if (!takePixels(image, image->initWithImageFile(path_))) reloadFailed_ = true;
+    image->release();
+}
+
+bool Texture2D::takePixels(Image* image, bool decoded) {
+    bool uploaded = false;
+    if (!decoded) {
         reloadFailed_ = true;  // logged by the decoder; draws nothing, like a missing picture
     } else if (image->getWidth() != width_ || image->getHeight() != height_) {
         // Frames were cut from the size its header gave; other pixels would put them in the wrong places.
@@ -111,10 +119,10 @@ void Texture2D::loadForFirstDraw() {
         reloadFailed_ = true;
     } else {
         opaque_ = image->isOpaque();
-        if (!upload(image->getData().data())) reloadFailed_ = true;
+        uploaded = upload(image->getData().data());
     }
     image->releaseData();
-    image->release();
+    return uploaded;
 }
 
 bool Texture2D::decodeAhead(std::shared_ptr<BackgroundDecode> decode) {
@@ -131,19 +139,7 @@ bool Texture2D::completePending(bool wait) {
     pending_.reset();
     Image* image = Image::create();
     image->retain();
-    if (image->initWithDecoded(decode->take(), path_)) {
-        if (image->getWidth() != width_ || image->getHeight() != height_) {
-            log("Texture: %s is %dx%d, its header said %dx%d", path_.c_str(), image->getWidth(), image->getHeight(),
-                width_, height_);
-            reloadFailed_ = true;
-        } else {
-            opaque_ = image->isOpaque();
-            upload(image->getData().data());
-        }
-        image->releaseData();
-    } else {
-        reloadFailed_ = true;  // logged by the decoder; draws nothing, like a missing picture
-    }
+    takePixels(image, image->initWithDecoded(decode->take(), path_));
     image->release();
     return true;
 }

@@ -85,6 +85,9 @@ protected:
     ~Texture2D() override;
     bool upload(const uint8_t* rgba);
     void loadForFirstDraw();
+    // Uploads a picture decoded for this texture's known size (false when it
+    // did not decode, has another size or did not upload); frees its pixels.
+    bool takePixels(Image* image, bool decoded);
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
     int width_ = 0, height_ = 0;
