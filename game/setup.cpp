@@ -144,13 +144,13 @@ void GameScene::initPauseDialog() {
     dimmer->setPosition(centreX, centreY);
     if (dimmer->getContentSize().width > 0)
         dimmer->setScaleX(visibleSize.width / dimmer->getContentSize().width);
-    pauseLayer->addChild(dimmer, 1);
+    pauseLayer->addChild(dimmer, kPauseDimmerZ);
     eng::Sprite* frame = eng::Sprite::create("Graphics/level_pause_frame.png");
     frame->setPosition(centreX, centreY);
-    pauseLayer->addChild(frame, 2);
+    pauseLayer->addChild(frame, kPauseFrameZ);
     pauseMenu = eng::Menu::create();
     pauseMenu->setPosition(0, 0);
-    frame->addChild(pauseMenu, 2);
+    frame->addChild(pauseMenu, kPauseMenuZ);
     const float w = frame->getContentSize().width;
     const float h = frame->getContentSize().height;
     struct PauseButton {
