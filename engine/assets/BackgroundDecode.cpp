@@ -6,46 +6,52 @@
 #if CQ_THREADS
 #include <thread>
 #endif
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 #include "engine/assets/FileUtils.h"
 
 namespace eng {
 
-std::shared_ptr<BackgroundDecode> BackgroundDecode::start(const std::string& fullPath) {
-    auto job = std::make_shared<BackgroundDecode>();
-    job->path_ = fullPath;
-#if CQ_THREADS
-    // Detached: a process that ends before the decode does must not wait for it.
-    std::thread([job] { job->run(); }).detach();
-#else
-    job->run();
-#endif
-    return job;
-}
+namespace {
 
-void BackgroundDecode::run() {
+[[maybe_unused]] constexpr int kWorkerNice = 5;
+
+DecodedImage readAndDecode(const std::string& fullPath) {
     DecodedImage decoded;
     std::string bytes;
-    if (!FileUtils::readWholeFile(path_, bytes)) {
+    if (!FileUtils::readWholeFile(fullPath, bytes)) {
         decoded.error = "the file cannot be read";
     } else {
         decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), decoded);
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    result_ = std::move(decoded);
-    done_ = true;
-    doneSignal_.notify_all();
+    return decoded;
 }
 
-bool BackgroundDecode::isDone() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return done_;
+}  // namespace
+
+std::shared_ptr<BackgroundDecode> BackgroundDecode::start(const std::string& fullPath) {
+    auto job = std::make_shared<BackgroundDecode>();
+    job->path_ = fullPath;
+    job->task_ = BackgroundTask<DecodedImage>::start([fullPath] { return readAndDecode(fullPath); });
+    return job;
 }
 
-DecodedImage BackgroundDecode::take() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    doneSignal_.wait(lock, [this] { return done_; });
-    return std::move(result_);
+void runInBackground(std::function<void()> work) {
+#if CQ_THREADS
+    std::thread([work = std::move(work)] {
+#ifdef __linux__
+        // A little below the main thread (Linux keeps a nice value per
+        // thread), so that on a busy machine the frames keep their pace and
+        // the workers take what is left.
+        setpriority(PRIO_PROCESS, 0, kWorkerNice);
+#endif
+        work();
+    }).detach();
+#else
+    work();
+#endif
 }
 
 bool readImageSize(const std::string& fullPath, int* width, int* height) {

@@ -1,5 +1,6 @@
 #include "engine/assets/TextureCache.h"
 
+#include <chrono>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -87,20 +88,39 @@ void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
 
 void TextureCache::uploadFinishedPictures() {
     if (pending_.empty()) return;
-    // About one big sheet a frame, so that uploads spread over the first
-    // frames instead of making one of them long.
-    constexpr long kPixelsPerFrame = 2'000'000;
-    long uploaded = 0;
+    // A few milliseconds of each frame, in steps of bounded cost (copying a
+    // band of rows, or making a native texture, which touches all of its
+    // pixels), so that the level's sheets arrive over its first frames
+    // without making any of them long. A step bigger than what is left of the
+    // frame's share waits for a frame of its own.
+    constexpr auto kBudget = std::chrono::microseconds(4000);
+    constexpr long kBandPixels = 256 * 1024;
+    constexpr long kPixelsPerFrame = 6 * kBandPixels;
+    const auto start = std::chrono::steady_clock::now();
+    long pixels = 0;
+    bool full = false;
     size_t kept = 0;
     for (size_t i = 0; i < pending_.size(); ++i) {
         Texture2D* texture = pending_[i].get();
-        if (uploaded < kPixelsPerFrame && texture->completePending(false)) {
-            uploaded += long(texture->getPixelsWide()) * texture->getPixelsHigh();
-            continue;
+        while (!full) {
+            const long step = texture->nextPendingStepPixels(kBandPixels);
+            if (step == 0) break;  // still decoding
+            if (pixels > 0 && (pixels + step > kPixelsPerFrame || std::chrono::steady_clock::now() - start >= kBudget)) {
+                full = true;
+                break;
+            }
+            pixels += step;
+            if (texture->stepPending(kBandPixels) != Texture2D::PendingStep::Advanced) break;
         }
-        pending_[kept++] = pending_[i];
+        if (texture->isPending()) pending_[kept++] = pending_[i];
     }
     pending_.resize(kept);
+}
+
+bool TextureCache::hasPicturesInFlight() const {
+    for (const RefPtr<Texture2D>& texture : pending_)
+        if (texture->isPending()) return true;
+    return false;
 }
 
 void TextureCache::finishAllPictures() {

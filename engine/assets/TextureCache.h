@@ -25,9 +25,11 @@ public:
     // textures at once, and the pixels follow (uploadFinishedPictures, or the
     // first draw). Files already cached, missing or not PNG are left to addImage.
     void preloadImages(const std::vector<std::string>& fileNames);
-    // Gives every texture whose decode has ended its pixels (main thread,
-    // once a frame, before drawing).
+    // Moves the pixels of finished decodes into their textures for a few
+    // milliseconds (main thread, once a frame, before drawing).
     void uploadFinishedPictures();
+    // Some preloaded picture is not fully in its texture yet.
+    bool hasPicturesInFlight() const;
     // Waits for every decode still running (a screenshot, tests).
     void finishAllPictures();
     void removeUnusedTextures();

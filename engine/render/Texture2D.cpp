@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_set>
 
@@ -72,27 +73,69 @@ Texture2D* Texture2D::createPending(int width, int height, std::shared_ptr<Backg
 }
 
 bool Texture2D::completePending(bool wait) {
-    if (!pending_) return true;
-    if (!wait && !pending_->isDone()) return false;
+    if (pending_ && !wait && !pending_->isDone()) return false;
+    if (pending_) takeDecoded();
+    while (staged_) uploadStaged(long(width_) * height_);
+    return true;
+}
+
+Texture2D::PendingStep Texture2D::stepPending(long bandPixels) {
+    if (pending_) {
+        if (!pending_->isDone()) return PendingStep::Waiting;
+        takeDecoded();
+    }
+    if (!staged_) return PendingStep::Done;
+    uploadStaged(bandPixels);
+    return staged_ ? PendingStep::Advanced : PendingStep::Done;
+}
+
+long Texture2D::nextPendingStepPixels(long bandPixels) const {
+    if (pending_ && !pending_->isDone()) return 0;
+    const long all = long(width_) * height_;
+    if (pending_ || !native_ || nativeOwner_ != gRenderer) return all;
+    return std::min(all - long(stagedRows_) * width_, std::max<long>(bandPixels / width_, 1) * width_);
+}
+
+void Texture2D::takeDecoded() {
     std::shared_ptr<BackgroundDecode> decode = std::move(pending_);
     pending_.reset();
     Image* image = Image::create();
-    image->retain();
-    if (image->initWithDecoded(decode->take(), path_)) {
-        if (image->getWidth() != width_ || image->getHeight() != height_) {
-            log("Texture: %s is %dx%d, its header said %dx%d", path_.c_str(), image->getWidth(), image->getHeight(),
-                width_, height_);
-            reloadFailed_ = true;
-        } else {
-            opaque_ = image->isOpaque();
-            upload(image->getData().data());
-        }
-        image->releaseData();
-    } else {
+    if (!image->initWithDecoded(decode->take(), path_)) {
         reloadFailed_ = true;  // logged by the decoder; draws nothing, like a missing picture
+        return;
     }
-    image->release();
-    return true;
+    if (image->getWidth() != width_ || image->getHeight() != height_) {
+        log("Texture: %s is %dx%d, its header said %dx%d", path_.c_str(), image->getWidth(), image->getHeight(), width_,
+            height_);
+        reloadFailed_ = true;
+        image->releaseData();
+        return;
+    }
+    opaque_ = image->isOpaque();
+    staged_ = image;
+    stagedRows_ = 0;
+}
+
+void Texture2D::uploadStaged(long bandPixels) {
+    SDL_Renderer* renderer = gRenderer;
+    bool finished = !renderer;  // without a renderer the texture keeps only its size
+    if (!finished && (!native_ || nativeOwner_ != renderer)) {
+        // Made anew (also after a device reset in the middle): every row again.
+        stagedRows_ = 0;
+        finished = !createNative(renderer);
+        if (!finished) return;
+    }
+    if (!finished) {
+        const int rows = int(std::clamp<long>(bandPixels / width_, 1, height_ - stagedRows_));
+        const SDL_Rect band{0, stagedRows_, width_, rows};
+        SDL_UpdateTexture(native_, &band, staged_->getData().data() + size_t(stagedRows_) * width_ * 4, width_ * 4);
+        stagedRows_ += rows;
+        finished = stagedRows_ >= height_;
+    }
+    if (finished) {
+        staged_->releaseData();
+        staged_.reset();
+    }
 }
 
 Texture2D::~Texture2D() {
@@ -112,7 +155,12 @@ void Texture2D::dropNative(SDL_Renderer* renderer) {
 
 bool Texture2D::upload(const uint8_t* rgba) {
     SDL_Renderer* renderer = gRenderer;
-    if (!renderer || !rgba) return false;
+    if (!renderer || !rgba || !createNative(renderer)) return false;
+    SDL_UpdateTexture(native_, nullptr, rgba, width_ * 4);
+    return true;
+}
+
+bool Texture2D::createNative(SDL_Renderer* renderer) {
     dropNative(nullptr);
     native_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!native_) {
@@ -120,7 +168,6 @@ bool Texture2D::upload(const uint8_t* rgba) {
         return false;
     }
     nativeOwner_ = renderer;
-    SDL_UpdateTexture(native_, nullptr, rgba, width_ * 4);
     SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
     return true;
@@ -141,7 +188,7 @@ bool Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
 }
 
 bool Texture2D::reload() {
-    if (pending_) return completePending(true) && native_;
+    if (isPending()) return completePending(true) && native_;
     if (!path_.empty()) {
         Image* image = Image::create();
         image->retain();
@@ -165,11 +212,8 @@ bool Texture2D::reload() {
 }
 
 SDL_Texture* Texture2D::getNativeTextureForDrawing() {
+    if (isPending()) completePending(true);
     if (native_ && nativeOwner_ == gRenderer) return native_;
-    if (pending_) {
-        completePending(true);
-        if (native_ && nativeOwner_ == gRenderer) return native_;
-    }
     if (!gRenderer || reloadFailed_) return nullptr;
     // First draw on this renderer (the texture was made before it, or the
     // device was reset): rebuild from the source.

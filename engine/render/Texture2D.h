@@ -23,10 +23,12 @@ public:
     // size; drawing it is a no-op.
     static Texture2D* createWithImage(Image* image, const std::string& sourcePath = "");
     // A texture of a known size whose pixels are still being decoded; they
-    // arrive with completePending() (the texture cache calls it each frame),
-    // at the latest when the texture is first drawn.
+    // arrive with stepPending() (the texture cache calls it each frame), at
+    // the latest when the texture is first drawn.
     static Texture2D* createPending(int width, int height, std::shared_ptr<BackgroundDecode> decode);
-    bool isPending() const { return pending_ != nullptr; }
+    // Not all of its pixels are in the native texture yet: drawing it now
+    // would show a part of the picture, so a draw completes it first.
+    bool isPending() const { return pending_ != nullptr || staged_ != nullptr; }
     // Every pixel fully opaque: sprites draw it without blending, which is
     // the same picture for much less work where there is no GPU.
     bool isOpaque() const { return opaque_; }
@@ -34,6 +36,15 @@ public:
     // texture is no longer pending. A failed decode logs one line and leaves a
     // texture that draws nothing.
     bool completePending(bool wait);
+    enum class PendingStep { Waiting, Advanced, Done };
+    // One bounded piece of the work completePending does at once, so that a
+    // big picture spreads over frames: Waiting while the decode runs; then
+    // the native texture is made (one step), then its rows are copied in
+    // bands of about `bandPixels` (a step each). Done when no longer pending.
+    PendingStep stepPending(long bandPixels);
+    // The pixels the next step would touch (making the texture touches all),
+    // for a caller sharing out a frame's work; 0 while the decode runs.
+    long nextPendingStepPixels(long bandPixels) const;
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     // In design units: pixels / content scale.
@@ -59,6 +70,9 @@ protected:
     Texture2D() = default;
     ~Texture2D() override;
     bool upload(const uint8_t* rgba);
+    bool createNative(SDL_Renderer* renderer);
+    void takeDecoded();
+    void uploadStaged(long bandPixels);
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
     int width_ = 0, height_ = 0;
@@ -66,6 +80,10 @@ protected:
     std::string path_;
     std::vector<uint8_t> pixels_;  // the source when there is no file
     std::shared_ptr<BackgroundDecode> pending_;
+    // Decoded pixels on their way into the native texture, rows before
+    // stagedRows_ copied.
+    RefPtr<Image> staged_;
+    int stagedRows_ = 0;
     bool reloadFailed_ = false;
     bool opaque_ = false;
 };

@@ -1,0 +1,60 @@
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace eng {
+
+// Runs `work` on a worker thread of its own, detached, so that a process
+// ending before the work does never waits for it (built without CQ_THREADS:
+// at once on the calling thread). The work must touch nothing shared but what
+// it was handed.
+void runInBackground(std::function<void()> work);
+
+// A piece of work started on a worker for a result the main thread takes
+// later. Whoever comes first does it: when the main thread asks before a
+// worker has begun (a busy machine), it does the work itself instead of
+// waiting for a thread to be scheduled. The work touches only what it holds.
+template <class T>
+class BackgroundTask {
+public:
+    static std::shared_ptr<BackgroundTask> start(std::function<T()> work) {
+        auto task = std::make_shared<BackgroundTask>();
+        task->work_ = std::move(work);
+        runInBackground([task] {
+            if (task->claim()) task->finish(task->work_());
+        });
+        return task;
+    }
+    bool isDone() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return done_;
+    }
+    // The result, once: done here if no worker has begun, else waited for.
+    T take() {
+        if (claim()) return work_();
+        std::unique_lock<std::mutex> lock(mutex_);
+        doneSignal_.wait(lock, [this] { return done_; });
+        return std::move(value_);
+    }
+
+private:
+    bool claim() { return !claimed_.exchange(true, std::memory_order_acq_rel); }
+    void finish(T value) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        value_ = std::move(value);
+        done_ = true;
+        doneSignal_.notify_all();
+    }
+    std::function<T()> work_;  // run by whichever thread claimed it
+    std::atomic<bool> claimed_{false};
+    mutable std::mutex mutex_;
+    std::condition_variable doneSignal_;
+    bool done_ = false;
+    T value_{};
+};
+
+}  // namespace eng
