@@ -68,6 +68,113 @@ std::string usageText(const std::string& programName) {
            "  --version           show the version\n";
 }
 
+namespace {
+
+// What a flag's value does to the options; an empty string means accepted,
+// anything else is the usage error to print.
+using ValueHandler = std::string (*)(const std::string& value, CommandLineOptions& o);
+
+std::string setFrames(const std::string& value, CommandLineOptions& o) {
+    long long number = 0;
+    if (!parseInteger(value, number) || number < 1 || number > 100'000'000)
+        return "--frames needs a whole number of at least 1, not '" + value + "'";
+    o.frames = static_cast<int>(number);
+    return {};
+}
+
+std::string setLevel(const std::string& value, CommandLineOptions& o) {
+    long long number = 0;
+    if (!parseInteger(value, number) || number < 1 || number > kLevelCount)
+        return "--level needs a level number from 1 to 48, not '" + value + "'";
+    o.level = static_cast<int>(number);
+    return {};
+}
+
+std::string setSeed(const std::string& value, CommandLineOptions& o) {
+    long long number = 0;
+    if (!parseInteger(value, number) || number < 0)
+        return "--seed needs a whole number of seconds, not '" + value + "'";
+    o.hasSeed = true;
+    o.seedSeconds = number;
+    return {};
+}
+
+std::string setSize(const std::string& value, CommandLineOptions& o) {
+    const size_t x = value.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !parseInteger(value.substr(0, x), w) ||
+        !parseInteger(value.substr(x + 1), h) || w < kMinSide || h < kMinSide || w > kMaxSide ||
+        h > kMaxSide)
+        return "--size needs WIDTHxHEIGHT in pixels, each from 200 to 8192, not '" + value + "'";
+    o.width = static_cast<int>(w);
+    o.height = static_cast<int>(h);
+    return {};
+}
+
+// A link the game later opens in the browser: only http and https, so a
+// command line cannot make it start a file or another scheme's handler.
+std::string setLink(const char* flag, const std::string& value, std::string& out) {
+    if (!isBrowserLink(value)) return std::string(flag) + " needs an http:// or https:// address, not '" + value + "'";
+    out = value;
+    return {};
+}
+
+std::string setPath(const char* flag, const std::string& value, std::string& out) {
+    if (value.empty()) return std::string(flag) + " needs a non-empty value";
+    out = value;
+    return {};
+}
+
+struct ValueFlag {
+    const char* name;
+    ValueHandler apply;
+};
+
+constexpr ValueFlag kValueFlags[] = {
+    {"--frames", setFrames},
+    {"--level", setLevel},
+    {"--seed", setSeed},
+    {"--size", setSize},
+    {"--promo-url", [](const std::string& v, CommandLineOptions& o) { return setLink("--promo-url", v, o.promoUrl); }},
+    {"--rate-url", [](const std::string& v, CommandLineOptions& o) { return setLink("--rate-url", v, o.rateUrl); }},
+    {"--screenshot", [](const std::string& v, CommandLineOptions& o) { return setPath("--screenshot", v, o.screenshotPath); }},
+    {"--data-dir", [](const std::string& v, CommandLineOptions& o) { return setPath("--data-dir", v, o.dataDir); }},
+    {"--resources", [](const std::string& v, CommandLineOptions& o) { return setPath("--resources", v, o.resourcesDir); }},
+    {"--script", [](const std::string& v, CommandLineOptions& o) { return setPath("--script", v, o.scriptPath); }},
+};
+
+struct SwitchFlag {
+    const char* name;
+    bool CommandLineOptions::*field;
+};
+
+constexpr SwitchFlag kSwitches[] = {
+    {"--headless", &CommandLineOptions::headless},
+    {"--realtime", &CommandLineOptions::realtime},
+    {"--widgets-demo", &CommandLineOptions::widgetsDemo},
+};
+
+// Flags that end the parse with an action of their own.
+struct FinalFlag {
+    const char* name;
+    Action action;
+};
+
+constexpr FinalFlag kFinalFlags[] = {
+    {"--help", Action::HELP},
+    {"-h", Action::HELP},
+    {"--version", Action::VERSION},
+};
+
+template <typename Table>
+auto findFlag(const Table& table, const std::string& name) -> decltype(&table[0]) {
+    for (const auto& entry : table)
+        if (name == entry.name) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
 CommandLineResult parseCommandLine(const std::vector<std::string>& args,
                                    const std::string& defaultResources) {
     CommandLineResult result;
@@ -75,88 +182,33 @@ CommandLineResult parseCommandLine(const std::vector<std::string>& args,
     o.resourcesDir = defaultResources;
 
     for (size_t i = 0; i < args.size(); ++i) {
+        // "--flag=value" and "--flag value" mean the same.
         std::string flag = args[i];
-        std::string inlineValue;
+        std::string value;
         bool hasInlineValue = false;
         if (const size_t eq = flag.find('='); flag.rfind("--", 0) == 0 && eq != std::string::npos) {
-            inlineValue = flag.substr(eq + 1);
+            value = flag.substr(eq + 1);
             flag.resize(eq);
             hasInlineValue = true;
         }
-        auto takeValue = [&](std::string& out) -> bool {
-            if (hasInlineValue) {
-                out = inlineValue;
-                return true;
-            }
-            if (i + 1 >= args.size()) return false;
-            out = args[++i];
-            return true;
-        };
-        auto noValue = [&]() { return !hasInlineValue; };
 
-        if (flag == "--help" || flag == "-h") {
-            if (!noValue()) return usageError(flag + " takes no value");
-            result.action = Action::HELP;
+        if (const FinalFlag* final = findFlag(kFinalFlags, flag)) {
+            if (hasInlineValue) return usageError(flag + " takes no value");
+            result.action = final->action;
             return result;
         }
-        if (flag == "--version") {
-            if (!noValue()) return usageError(flag + " takes no value");
-            result.action = Action::VERSION;
-            return result;
-        }
-        if (flag == "--headless" || flag == "--realtime" || flag == "--widgets-demo") {
-            if (!noValue()) return usageError(flag + " takes no value");
-            (flag == "--headless" ? o.headless : flag == "--realtime" ? o.realtime : o.widgetsDemo) = true;
+        if (const SwitchFlag* on = findFlag(kSwitches, flag)) {
+            if (hasInlineValue) return usageError(flag + " takes no value");
+            o.*(on->field) = true;
             continue;
         }
-
-        std::string value;
-        const bool takesValue = flag == "--frames" || flag == "--screenshot" ||
-                                flag == "--level" || flag == "--data-dir" ||
-                                flag == "--resources" || flag == "--seed" ||
-                                flag == "--script" || flag == "--promo-url" ||
-                                flag == "--rate-url" || flag == "--size";
-        if (!takesValue) return usageError("unknown option '" + args[i] + "'");
-        if (!takeValue(value)) return usageError(flag + " needs a value");
-
-        long long number = 0;
-        if (flag == "--frames") {
-            if (!parseInteger(value, number) || number < 1 || number > 100'000'000)
-                return usageError("--frames needs a whole number of at least 1, not '" + value + "'");
-            o.frames = static_cast<int>(number);
-        } else if (flag == "--level") {
-            if (!parseInteger(value, number) || number < 1 || number > kLevelCount)
-                return usageError("--level needs a level number from 1 to 48, not '" + value + "'");
-            o.level = static_cast<int>(number);
-        } else if (flag == "--seed") {
-            if (!parseInteger(value, number) || number < 0)
-                return usageError("--seed needs a whole number of seconds, not '" + value + "'");
-            o.hasSeed = true;
-            o.seedSeconds = number;
-        } else if (flag == "--size") {
-            const size_t x = value.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !parseInteger(value.substr(0, x), w) ||
-                !parseInteger(value.substr(x + 1), h) || w < kMinSide || h < kMinSide || w > kMaxSide ||
-                h > kMaxSide)
-                return usageError("--size needs WIDTHxHEIGHT in pixels, each from 200 to 8192, not '" + value + "'");
-            o.width = static_cast<int>(w);
-            o.height = static_cast<int>(h);
-        } else if (flag == "--promo-url") {
-            if (!isBrowserLink(value))
-                return usageError("--promo-url needs an http:// or https:// address, not '" + value + "'");
-            o.promoUrl = value;
-        } else if (flag == "--rate-url") {
-            if (!isBrowserLink(value))
-                return usageError("--rate-url needs an http:// or https:// address, not '" + value + "'");
-            o.rateUrl = value;
-        } else {
-            if (value.empty()) return usageError(flag + " needs a non-empty value");
-            if (flag == "--screenshot") o.screenshotPath = value;
-            else if (flag == "--data-dir") o.dataDir = value;
-            else if (flag == "--resources") o.resourcesDir = value;
-            else o.scriptPath = value;
+        const ValueFlag* valued = findFlag(kValueFlags, flag);
+        if (!valued) return usageError("unknown option '" + args[i] + "'");
+        if (!hasInlineValue) {
+            if (i + 1 >= args.size()) return usageError(flag + " needs a value");
+            value = args[++i];
         }
+        if (std::string error = valued->apply(value, o); !error.empty()) return usageError(std::move(error));
     }
     return result;
 }

@@ -11,6 +11,9 @@
 //                 first), wall and main-thread CPU; with drawing off and on.
 //   BM_MapIdle,   the level map standing still, and dragged to and fro by a
 //   BM_MapDrag    finger: heap allocations per frame.
+//   BM_PlayFrameDraws  one frame of level 48 in play drawn into a counting
+//                 target: draw calls, quads and distinct textures of the frame
+//                 (CQ_BENCH_LIST_DRAWS=1 prints each call's picture and quads).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -37,6 +40,8 @@
 #include "engine/base/Clock.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
@@ -296,6 +301,49 @@ void BM_MapIdle(benchmark::State& state) { mapFrames(state, false); }
 void BM_MapDrag(benchmark::State& state) { mapFrames(state, true); }
 BENCHMARK(BM_MapIdle)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MapDrag)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+// Counts what would reach the screen; rasterises nothing.
+class CountingTarget : public eng::RenderTarget {
+public:
+    struct Call {
+        const eng::Texture2D* texture;
+        int quads;
+    };
+    void beginFrame(const eng::Color4B&) override { calls.clear(); }
+    void drawGeometry(eng::Texture2D* texture, eng::BlendMode, const eng::Vertex*, int vertexCount, const int*,
+                      int) override {
+        calls.push_back({texture, vertexCount / 4});
+    }
+    void endFrame() override {}
+    void setDesignSize(const eng::Size&) override {}
+    std::vector<Call> calls;
+};
+
+void BM_PlayFrameDraws(benchmark::State& state) {
+    World world(48);
+    for (int i = 0; i < 60; ++i) world.frame();
+    eng::Scene* scene = eng::Director::getInstance()->getRunningScene();
+    CountingTarget target;
+    target.calls.reserve(256);
+    eng::Renderer renderer(&target);
+    for (auto _ : state) {
+        renderer.beginFrame();
+        scene->visit(renderer, eng::AffineTransform::IDENTITY);
+        renderer.endFrame();
+    }
+    std::vector<const eng::Texture2D*> textures;
+    for (const CountingTarget::Call& call : target.calls)
+        if (std::find(textures.begin(), textures.end(), call.texture) == textures.end()) textures.push_back(call.texture);
+    if (std::getenv("CQ_BENCH_LIST_DRAWS"))
+        for (const CountingTarget::Call& call : target.calls)
+            std::fprintf(stderr, "%3d quads  %s\n", call.quads,
+                         call.texture ? (call.texture->getPath().empty() ? "(label page)" : call.texture->getPath().c_str())
+                                      : "(solid colour)");
+    state.counters["drawCalls"] = renderer.lastFrameStats().drawCalls;
+    state.counters["quads"] = renderer.lastFrameStats().quads;
+    state.counters["textures"] = double(textures.size());
+}
+BENCHMARK(BM_PlayFrameDraws)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

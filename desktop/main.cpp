@@ -363,11 +363,13 @@ int main(int argc, char** argv) {
     eng::HostInterface::set(createDesktopHost(host));
     GlobalConfig::getInstance()->promoServerUrl = o.promoUrl;
 
+    // The profile file exists after every run, even one that writes nothing:
+    // opening the store makes it. Opened here, before the run, and not again
+    // after it, so a store that cannot be written says so once.
+    eng::UserDefault::getInstance();
     ScriptPlayer player(script.events);
     const int status = o.headless ? runHeadless(o, *app, player) : runWindow(o, *app, player);
 
-    // The profile file exists after every run, even one that wrote nothing.
-    eng::UserDefault::getInstance()->flush();
     // Again for what a run left (a failed launch); each step skips what is gone.
     eng::shutDownEngine();
     return status;

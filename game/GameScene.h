@@ -51,19 +51,34 @@ public:
     // Starts the claw on its way when it is swinging; a tap below the HUD does this.
     void shootClaw();
 
-    // Depths of the layer's children, back to front, for every file of the scene.
+    // Depths, back to front, for every file of the scene: first of the
+    // layer's own children, then inside the head-up display and the summary.
     enum LayerZOrder : int {
         kBackgroundZ = 0,
         kPauseButtonZ = 1,
         kMinerZ = 2,      // the miner and his rope
         kClawZ = 3,
         kObjectZ = 4,     // objects in the ground, thrown dynamite, blasts, the money bubble
-        kHudZ = 5,
-        kHudMenuZ = 6,
+        kHudZ = 5,        // hudLayer: bars, cells and stock buttons, their labels drawn after them all
         kPauseZ = 9,
         kTimeBonusZ = 10,
         kFlyingZ = 20,    // diamonds and icons on their way to the HUD, the lamp's flash
         kSummaryZ = 20,
+
+        // Inside hudLayer.
+        kHudBarZ = 0,     // the target, money, clock and item-target bars
+        kHudCellZ = 1,    // the item cells with their icons
+        kHudButtonsZ = 2, // the menu of the stock buttons, over their cells
+        // A label or icon on the bar, cell or button that holds it.
+        kOnItsPictureZ = 2,
+
+        // Inside summaryLayer: the dimmer just under the dialog frame.
+        kSummaryDimmerZ = 19,
+        kSummaryFrameZ = 21,
+        // On the dialog frame.
+        kFrameDecorZ = 1,  // the badge, the empty star slots, texts
+        kFrameMenuZ = 2,
+        kFlyingStarZ = 2,
     };
     // Units per fixed step the claw comes home at with nothing on it; an object
     // takes its weight off this.

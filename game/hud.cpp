@@ -17,7 +17,14 @@ constexpr float kButtonScale = 0.55f;
 constexpr float kCounterBelowCell = 7;
 
 eng::Label* makeLabel(const char* text, float size) {
-    return eng::Label::createWithSystemFont(text, kGameFont, size);
+    return gameLabel(text, size);
+}
+
+// A label of the head-up display: it stays on the picture that holds it (and
+// moves, pops and hides with it) but draws after every picture of the display.
+void putLabelOn(eng::Node* picture, eng::Label* label) {
+    label->setOverlay(true);
+    picture->addChild(label, GameScene::kOnItsPictureZ);
 }
 
 // Counters are refreshed every step but formatted only when their number
@@ -41,12 +48,16 @@ void setProgress(eng::Label* label, int collected, int target) {
 }  // namespace
 
 void GameScene::initHUD() {
+    // Bars, cells and buttons come from one sheet and the labels from the
+    // label page: drawn as a group, that is two draw calls instead of one per
+    // picture and label in turn.
     hudLayer = eng::Node::create();
-    addChild(hudLayer, 5);
+    hudLayer->setDrawGroup(true);
+    addChild(hudLayer, kHudZ);
     initHudBars();
     eng::Menu* menu = eng::Menu::create();
     menu->setPosition(0, 0);
-    addChild(menu, 6);
+    hudLayer->addChild(menu, kHudButtonsZ);
     initStockButtons(menu);
     initPassiveCells();
     checkItemLeft();
@@ -65,15 +76,15 @@ void GameScene::initHudBars() {
     targetBar->setPosition(left + 120, top - 40);
     clockBar = eng::Sprite::createWithSpriteFrameName("clock_bar.png");
     clockBar->setPosition(right - 180, top - 40);
-    hudLayer->addChild(pointBar);
-    hudLayer->addChild(targetBar);
-    hudLayer->addChild(clockBar);
+    hudLayer->addChild(pointBar, kHudBarZ);
+    hudLayer->addChild(targetBar, kHudBarZ);
+    hudLayer->addChild(clockBar, kHudBarZ);
 
     moneyLabel = makeLabel("0", 23);
     moneyLabel->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     eng::Size bar = pointBar->getContentSize();
     moneyLabel->setPosition(bar.width / 2 + 12, bar.height / 2 + 1.5f);
-    pointBar->addChild(moneyLabel, 5);
+    putLabelOn(pointBar, moneyLabel);
 
     char text[24];
     std::snprintf(text, sizeof text, "%d", targetScore1);
@@ -81,18 +92,18 @@ void GameScene::initHudBars() {
     targetLabel->setAnchorPoint(eng::Vec2(0, 1));
     bar = targetBar->getContentSize();
     targetLabel->setPosition(bar.width / 2 - 6, bar.height / 2 + 17.5f);
-    targetBar->addChild(targetLabel, 5);
+    putLabelOn(targetBar, targetLabel);
 
     timeLabel = makeLabel("0", 23);
     timeLabel->setAnchorPoint(eng::Vec2(0, 1));
     bar = clockBar->getContentSize();
     timeLabel->setPosition(bar.width / 2 - 18.5f, bar.height / 2 + 17);
-    clockBar->addChild(timeLabel, 5);
+    putLabelOn(clockBar, timeLabel);
 
     rewardLabel = makeLabel("0", 23);
     rewardLabel->setPosition(cx, top - 140);
     rewardLabel->setVisible(false);
-    addChild(rewardLabel, 4);
+    addChild(rewardLabel, kObjectZ);
 }
 
 void GameScene::initStockButtons(eng::Menu* menu) {
@@ -118,7 +129,7 @@ void GameScene::initStockButtons(eng::Menu* menu) {
     for (const StockRow& row : stockRows) {
         eng::Sprite* cell = eng::Sprite::createWithSpriteFrameName("item_cell.png");
         cell->setPosition(row.cellX, cy + 200);
-        addChild(cell, 5);
+        hudLayer->addChild(cell, kHudCellZ);
         this->*row.cell = cell;
 
         CustomMenuItemSprite* button = CustomMenuItemSprite::createWithFrameName(row.frame, this, row.callback);
@@ -135,7 +146,7 @@ void GameScene::initStockButtons(eng::Menu* menu) {
         const float cellBottom = -cell->getContentSize().height / 2 - row.buttonDy;
         counter->setPosition(button->getContentSize().width / 2,
                              button->getContentSize().height / 2 + (cellBottom - kCounterBelowCell) / kButtonScale);
-        button->addChild(counter, 2);
+        putLabelOn(button, counter);
         setCount(counter, this->*row.stock);
         this->*row.counter = counter;
     }
@@ -160,12 +171,12 @@ void GameScene::initPassiveCells() {
     for (const PassiveRow& row : passiveRows) {
         eng::Sprite* cell = eng::Sprite::createWithSpriteFrameName("item_cell.png");
         cell->setPosition(row.cellX, cy + 200);
-        addChild(cell, 5);
+        hudLayer->addChild(cell, kHudCellZ);
         this->*row.cell = cell;
         eng::Sprite* icon = eng::Sprite::createWithSpriteFrameName(row.frame);
         icon->setPosition(cell->getContentSize().width / 2, cell->getContentSize().height / 2);
         icon->setScale(kButtonScale);
-        cell->addChild(icon, 1);
+        cell->addChild(icon, kOnItsPictureZ);
         this->*row.icon = icon;
     }
 }
@@ -175,7 +186,7 @@ void GameScene::initMod() {
     const float right = visibleOrigin.x + visibleSize.width;
     targetItemBar = eng::Sprite::createWithSpriteFrameName("target_item_bar.png");
     targetItemBar->setPosition(right - 375, top - 40);
-    hudLayer->addChild(targetItemBar);
+    hudLayer->addChild(targetItemBar, kHudBarZ);
 
     // Only the kinds the level asks for are shown, side by side in the bar's
     // slots; laying all four out at the asked-for spacing would push the last
@@ -201,7 +212,7 @@ void GameScene::initMod() {
             icon->setPosition(unit + 10 + static_cast<float>(slot) * unit * 4 / 3, bar.height / 2 + 5);
             icon->setScale(1.2f);
             icon->setVisible(asked);
-            targetItemBar->addChild(icon);
+            targetItemBar->addChild(icon, kOnItsPictureZ);
             *icons[k] = icon;
             ++slot;
 
@@ -212,7 +223,7 @@ void GameScene::initMod() {
             label->enableOutline(kTextRim, 2);
             label->setAnchorPoint(eng::Vec2(0.5f, 0));
             label->setPosition(icon->getContentSize().width / 2, k < 2 ? -21.0f : -20.0f);
-            icon->addChild(label);
+            putLabelOn(icon, label);
             *labels[k] = label;
         }
     }

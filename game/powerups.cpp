@@ -78,7 +78,7 @@ void GameScene::menuTimeCallback(eng::Ref*) {
         audioEngine->playEffect("sound/use_item.wav");
         timeLeft += kExtraSeconds;
         --timeItemCount;
-        eng::Label* bonus = eng::Label::createWithSystemFont("+10s bonus!", kGameFont, 30);
+        eng::Label* bonus = gameLabel("+10s bonus!", 30);
         bonus->setPosition(cx + 30, cy - 70);
         addChild(bonus, kTimeBonusZ);
         bonus->runAction(eng::Spawn::create(eng::MoveTo::create(1, eng::Vec2(cx + 30, cy + 200)),

@@ -24,17 +24,10 @@ constexpr eng::Color3B kYellow{255, 255, 0};
 constexpr int kBonusPerStar = 500;
 constexpr int kTimeBonusPerSecond = 100;
 constexpr int kLastLevel = 48;
-// The dimmer sits just under the dialog frame inside the summary layer.
-constexpr int kDimmerZ = 19;
-constexpr int kFrameZ = 21;
-// Children of the dialog frame.
-constexpr int kFrameDecorZ = 1;
-constexpr int kFrameMenuZ = 2;
-constexpr int kFlyingStarZ = 2;
 
 eng::Label* dialogLabel(const std::string& text, float size, const eng::Vec2& anchor, const eng::Vec2& position,
                         bool yellow) {
-    eng::Label* label = eng::Label::createWithSystemFont(text, kGameFont, size);
+    eng::Label* label = gameLabel(text, size);
     label->setAnchorPoint(anchor);
     label->setPosition(position);
     if (yellow) {
@@ -56,15 +49,15 @@ eng::Sprite* addDialogFrame(eng::Node* layer, const char* picture, const eng::Ve
                             const eng::Vec2& badgeFromCentre) {
     eng::Sprite* frame = eng::Sprite::create(picture);
     frame->setPosition(centre.x, centre.y);
-    layer->addChild(frame, kFrameZ);
-    frame->addChild(menu, kFrameMenuZ);
+    layer->addChild(frame, GameScene::kSummaryFrameZ);
+    frame->addChild(menu, GameScene::kFrameMenuZ);
     const float w = frame->getContentSize().width;
     const float h = frame->getContentSize().height;
 
     eng::Sprite* badge = eng::Sprite::createWithSpriteFrameName("cocvangcompleted.png");
     badge->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
     badge->setPosition(w / 2 + badgeFromCentre.x, h / 2 + badgeFromCentre.y);
-    frame->addChild(badge, kFrameDecorZ);
+    frame->addChild(badge, GameScene::kFrameDecorZ);
     return frame;
 }
 
@@ -76,13 +69,13 @@ void addStars(eng::Node* frame, int earned) {
         eng::Sprite* empty = eng::Sprite::createWithSpriteFrameName("popup_start_off.png");
         empty->setAnchorPoint(eng::Vec2(0, 1));
         empty->setPosition(100 + 80.0f * static_cast<float>(i), h - 140);
-        frame->addChild(empty, kFrameDecorZ);
+        frame->addChild(empty, GameScene::kFrameDecorZ);
     }
     for (int i = 1; i <= earned; ++i) {
         eng::Sprite* star = eng::Sprite::createWithSpriteFrameName("popup_start_on.png");
         star->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
         star->setPosition(225, h + 150);
-        frame->addChild(star, kFlyingStarZ);
+        frame->addChild(star, GameScene::kFlyingStarZ);
         const float delay = earned >= 2 ? 0.2f * static_cast<float>(i) : 0.5f;
         const eng::Vec2 slot(132 + 80.0f * static_cast<float>(i - 1), h - 170);
         star->runAction(eng::Sequence::create(eng::DelayTime::create(delay), eng::MoveTo::create(0.5f, slot)));
@@ -94,7 +87,7 @@ void addLevelNumber(eng::Node* frame, int level) {
     const eng::Size size = frame->getContentSize();
     frame->addChild(dialogLabel(formatInt("%d", level), 45, eng::Vec2(0.5f, 0.5f),
                                 eng::Vec2(size.width / 2 + 175, size.height / 2 + 15), false),
-                    kFrameDecorZ);
+                    GameScene::kFrameDecorZ);
 }
 
 }  // namespace
@@ -186,7 +179,7 @@ void GameScene::freezeForSummary() {
     eng::Sprite* dimmer = eng::Sprite::create("Graphics/semi_bg.png");
     dimmer->setPosition(cx, cy);
     if (dimmer->getContentSize().width > 0) dimmer->setScaleX(visibleSize.width / dimmer->getContentSize().width);
-    summaryLayer->addChild(dimmer, kDimmerZ);
+    summaryLayer->addChild(dimmer, kSummaryDimmerZ);
 }
 
 void GameScene::showSummaryDialog(bool won) {

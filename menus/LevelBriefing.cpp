@@ -75,9 +75,7 @@ void LevelScene::initConfirmScene() {
     dialogTitle->setPosition(w / 2, h - 50);
     dialogPanel->addChild(dialogTitle, kPanelTextZ);
 
-    closeButton = CustomMenuItemSprite::create(menus::frameSprite("exit.png"),
-                                               menus::frameSprite("exit.png"), this,
-                                               &LevelScene::menuCloseCallback);
+    closeButton = CustomMenuItemSprite::createWithFrameName("exit.png", this, &LevelScene::menuCloseCallback);
     closeButton->setAnchorPoint({1, 1});
     closeButton->setPosition(w + 30, h - 75);
     dialogMenu->addChild(closeButton);
@@ -87,9 +85,9 @@ void LevelScene::initConfirmScene() {
     levelLabel->setPosition(w / 2 + 175, h / 2 + 15);
     dialogPanel->addChild(levelLabel, kPanelTextZ);
 
-    playButton = CustomMenuItemSprite::create(menus::frameSprite("playtarget.png"),
-                                              menus::frameSprite("playtarget.png"), this,
-                                              &LevelScene::menuPlayCallback);
+    playButton =
+
+        CustomMenuItemSprite::createWithFrameName("playtarget.png", this, &LevelScene::menuPlayCallback);
     playButton->setAnchorPoint({0.5f, 0.5f});
     playButton->setPosition(w / 2 + 175, h / 2 - 145);
     dialogMenu->addChild(playButton);

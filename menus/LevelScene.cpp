@@ -185,9 +185,7 @@ void LevelScene::initCoinPanel() {
 
 void LevelScene::initBackButton(eng::Menu* menu) {
     CustomMenuItemSprite* back =
-        CustomMenuItemSprite::create(menus::frameSprite("backtarget.png"),
-                                     menus::frameSprite("backtarget.png"), this,
-                                     &LevelScene::menuBackCallback);
+        CustomMenuItemSprite::createWithFrameName("backtarget.png", this, &LevelScene::menuBackCallback);
     back->setAnchorPoint({0.5f, 0.5f});
     back->setPosition(visibleOrigin.x + visibleSize.width / 2 - 500,
                       visibleOrigin.y + visibleSize.height / 2 - 270);

@@ -15,7 +15,7 @@ eng::Sprite* frameSprite(const std::string& frameName) {
 }
 
 eng::Label* label(const std::string& text, float size) {
-    return eng::Label::createWithTTF(text, kFont, size);
+    return gameLabel(text, size);
 }
 
 eng::Vec2 visibleCentre(const eng::Size& visibleSize, const eng::Vec2& visibleOrigin) {

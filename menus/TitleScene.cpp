@@ -90,31 +90,27 @@ void TitleScene::settingHUD() {
     const float w = settingPanel->getContentSize().width;
     const float h = settingPanel->getContentSize().height;
 
-    soundButton = CustomMenuItemSprite::create(menus::frameSprite("sound.png"),
-                                               menus::frameSprite("soundoff.png"), this,
-                                               &TitleScene::menuSoundCallback);
+    soundButton = CustomMenuItemSprite::createWithFrameName("sound.png", "soundoff.png", this,
+                                                            &TitleScene::menuSoundCallback);
     soundButton->setPosition(w / 2 - 80, h / 2 - 105);
     settingMenu->addChild(soundButton);
-    musicButton = CustomMenuItemSprite::create(menus::frameSprite("music.png"),
-                                               menus::frameSprite("musicoff.png"), this,
-                                               &TitleScene::menuMusicCallback);
+    musicButton = CustomMenuItemSprite::createWithFrameName("music.png", "musicoff.png", this,
+                                                            &TitleScene::menuMusicCallback);
     musicButton->setPosition(w / 2 + 80, h / 2 - 105);
     settingMenu->addChild(musicButton);
 
-    CustomMenuItemSprite* close = CustomMenuItemSprite::create(
-        menus::frameSprite("exitsetting.png"), menus::frameSprite("exitsetting.png"), this,
-        &TitleScene::menuCloseCallback);
+    CustomMenuItemSprite* close =
+
+        CustomMenuItemSprite::createWithFrameName("exitsetting.png", this, &TitleScene::menuCloseCallback);
     close->setAnchorPoint({0.5f, 0.5f});
     close->setPosition(w / 2 + 190, h / 2 + 180);
     settingMenu->addChild(close);
-    CustomMenuItemSprite* more = CustomMenuItemSprite::create(
-        menus::frameSprite("moregame.png"), menus::frameSprite("moregame.png"), this,
-        &TitleScene::menuMoreCallback);
+    CustomMenuItemSprite* more =
+        CustomMenuItemSprite::createWithFrameName("moregame.png", this, &TitleScene::menuMoreCallback);
     more->setPosition(w / 2, h / 2 + 100);
     settingMenu->addChild(more);
-    CustomMenuItemSprite* rate = CustomMenuItemSprite::create(
-        menus::frameSprite("rate.png"), menus::frameSprite("rate.png"), this,
-        &TitleScene::menuAboutCallback);
+    CustomMenuItemSprite* rate =
+        CustomMenuItemSprite::createWithFrameName("rate.png", this, &TitleScene::menuAboutCallback);
     rate->setPosition(w / 2, h / 2 - 5);
     settingMenu->addChild(rate);
 
@@ -127,16 +123,14 @@ void TitleScene::settingHUD() {
 
 void TitleScene::initHUD() {
     const eng::Vec2 centre = menus::visibleCentre(visibleSize, visibleOrigin);
-    CustomMenuItemSprite* start = CustomMenuItemSprite::create(
-        menus::frameSprite("start.png"), menus::frameSprite("start.png"), this,
-        &TitleScene::menuPlayCallback);
+    CustomMenuItemSprite* start =
+        CustomMenuItemSprite::createWithFrameName("start.png", this, &TitleScene::menuPlayCallback);
     start->setAnchorPoint({0.5f, 0.5f});
     start->setPosition(centre.x + 260, centre.y + 130);
     mainMenu->addChild(start);
     startButton = start;
-    CustomMenuItemSprite* option = CustomMenuItemSprite::create(
-        menus::frameSprite("option.png"), menus::frameSprite("option.png"), this,
-        &TitleScene::menuSettingCallback);
+    CustomMenuItemSprite* option =
+        CustomMenuItemSprite::createWithFrameName("option.png", this, &TitleScene::menuSettingCallback);
     option->setAnchorPoint({0.5f, 0.5f});
     option->setPosition(centre.x + 490, centre.y - 250);
     mainMenu->addChild(option);

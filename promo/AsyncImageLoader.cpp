@@ -135,7 +135,7 @@ void AsyncImageLoader::onHttpRequestCompleted(eng::HttpClient*, eng::HttpRespons
         const std::vector<char>& body = response->getResponseData();
         eng::Image* image = eng::Image::create();
         const eng::RefPtr<eng::Image> holdImage(image);
-        if (image->initWithImageData(reinterpret_cast<const unsigned char*>(body.data()), body.size()))
+        if (image->initWithImageData(reinterpret_cast<const unsigned char*>(body.data()), body.size(), url))
             texture = cache->addImage(image, fileName);
     }
     if (!texture || texture->getPixelsWide() == 0 || texture->getPixelsHigh() == 0) {

@@ -54,17 +54,9 @@ MoreAppContainer* MoreAppContainer::create() {
 
 std::string MoreAppContainer::moreAppsRequestUrl() { return promo::serverUrl(promo::kMoreAppsPath); }
 
-bool MoreAppContainer::init() {
-    if (!eng::Layer::init()) return false;
-    eng::Director* director = eng::Director::getInstance();
-    visibleSize = director->getVisibleSize();
-    visibleOrigin = director->getVisibleOrigin();
-    GlobalConfig* config = GlobalConfig::getInstance();
-    sceneTagBelow = config->getSceneTag();
-    config->setSceneTag("MoreAppScene");
-    listLoaded = false;
-    listReady = false;
-
+// The backdrop, the title bar with its caption and the back button; the
+// back button is returned for the focus to start on.
+eng::MenuItem* MoreAppContainer::addHeader() {
     const float w = visibleSize.width, h = visibleSize.height;
     const float ox = visibleOrigin.x, oy = visibleOrigin.y;
 
@@ -99,6 +91,13 @@ bool MoreAppContainer::init() {
     backMenu->setPosition(ox, oy);
     backMenu->addChild(back);
     addChild(backMenu, kBackMenuZ);
+    return back;
+}
+
+// The scrolling list, its spinner until the first reply and the load-more button under it.
+void MoreAppContainer::addList() {
+    const float w = visibleSize.width, h = visibleSize.height;
+    const float ox = visibleOrigin.x, oy = visibleOrigin.y;
 
     listNode = eng::Node::create();
     listNode->setAnchorPoint({0.0f, 1.0f});
@@ -120,6 +119,21 @@ bool MoreAppContainer::init() {
     loadMoreMenu->addChild(loadMore);
     loadMoreMenu->setVisible(false);
     listNode->addChild(loadMoreMenu, kLoadMoreZ);
+}
+
+bool MoreAppContainer::init() {
+    if (!eng::Layer::init()) return false;
+    eng::Director* director = eng::Director::getInstance();
+    visibleSize = director->getVisibleSize();
+    visibleOrigin = director->getVisibleOrigin();
+    GlobalConfig* config = GlobalConfig::getInstance();
+    sceneTagBelow = config->getSceneTag();
+    config->setSceneTag("MoreAppScene");
+    listLoaded = false;
+    listReady = false;
+
+    eng::MenuItem* back = addHeader();
+    addList();
 
     ButtonFocus* focus = ButtonFocus::create();
     focus->setPreferredItem(back);

@@ -11,6 +11,7 @@ class Event;
 class HttpClient;
 class HttpResponse;
 class Menu;
+class MenuItem;
 class Node;
 class Scene;
 class Sprite;
@@ -87,6 +88,8 @@ protected:
     MoreAppContainer();
 
 private:
+    eng::MenuItem* addHeader();
+    void addList();
     // Cells for the elements [first, end) that make one; the rest are skipped.
     void addCells(int first, int end);
     void showLoadMoreIfNeeded();

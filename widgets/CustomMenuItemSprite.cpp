@@ -70,8 +70,14 @@ CustomMenuItemSprite* CustomMenuItemSprite::create(eng::Node* normal, eng::Node*
 
 CustomMenuItemSprite* CustomMenuItemSprite::createWithFrameName(const std::string& frame,
                                                                const eng::MenuItem::Callback& callback) {
-    return create(eng::Sprite::createWithSpriteFrameName(frame), eng::Sprite::createWithSpriteFrameName(frame),
-                  nullptr, callback);
+    return createWithFrameName(frame, frame, callback);
+}
+
+CustomMenuItemSprite* CustomMenuItemSprite::createWithFrameName(const std::string& frame,
+                                                               const std::string& selectedFrame,
+                                                               const eng::MenuItem::Callback& callback) {
+    return create(eng::Sprite::createWithSpriteFrameName(frame),
+                  eng::Sprite::createWithSpriteFrameName(selectedFrame), nullptr, callback);
 }
 
 bool CustomMenuItemSprite::initWithNormalSprite(eng::Node* normal, eng::Node* selected,

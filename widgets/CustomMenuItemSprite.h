@@ -37,6 +37,14 @@ public:
                                                      Selector<T> selector) {
         return createWithFrameName(frame, bind(target, selector));
     }
+    // Normal and pressed images of two different frames.
+    static CustomMenuItemSprite* createWithFrameName(const std::string& frame, const std::string& selectedFrame,
+                                                     const eng::MenuItem::Callback& callback);
+    template <class T>
+    static CustomMenuItemSprite* createWithFrameName(const std::string& frame, const std::string& selectedFrame,
+                                                     T* target, Selector<T> selector) {
+        return createWithFrameName(frame, selectedFrame, bind(target, selector));
+    }
 
     bool initWithNormalSprite(eng::Node* normal, eng::Node* selected, eng::Node* disabled,
                               const eng::MenuItem::Callback& callback);

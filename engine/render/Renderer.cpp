@@ -4,10 +4,12 @@ namespace eng {
 
 namespace {
 constexpr size_t kInitialQuads = 4096;
+constexpr size_t kInitialHeldQuads = 256;
 }
 
 Renderer::Renderer(RenderTarget* target) : target_(target) {
     vertices_.reserve(kInitialQuads * 4);
+    held_.reserve(kInitialHeldQuads);
     ensureIndices(kInitialQuads);
 }
 
@@ -26,11 +28,34 @@ void Renderer::ensureIndices(size_t quads) {
 void Renderer::beginFrame(const Color4B& clearColor) {
     stats_ = {};
     vertices_.clear();
+    held_.clear();
+    groupDepth_ = overlayDepth_ = overlayDepthOutside_ = 0;
     batchTexture_ = nullptr;
     if (target_) target_->beginFrame(clearColor);
 }
 
 void Renderer::addQuad(Texture2D* texture, BlendMode blend, const Vertex corners[4]) {
+    if (groupDepth_ > 0 && overlayDepth_ > 0) {
+        held_.push_back({texture, blend, {corners[0], corners[1], corners[2], corners[3]}});
+        return;
+    }
+    batchQuad(texture, blend, corners);
+}
+
+void Renderer::beginDrawGroup() {
+    if (groupDepth_++ > 0) return;
+    overlayDepthOutside_ = overlayDepth_;
+    overlayDepth_ = 0;
+}
+
+void Renderer::endDrawGroup() {
+    if (groupDepth_ == 0 || --groupDepth_ > 0) return;
+    for (const HeldQuad& quad : held_) batchQuad(quad.texture, quad.blend, quad.corners);
+    held_.clear();
+    overlayDepth_ = overlayDepthOutside_;
+}
+
+void Renderer::batchQuad(Texture2D* texture, BlendMode blend, const Vertex corners[4]) {
     if (!vertices_.empty() && (texture != batchTexture_ || blend != batchBlend_)) flush();
     batchTexture_ = texture;
     batchBlend_ = blend;

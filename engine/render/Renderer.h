@@ -39,6 +39,11 @@ public:
 
 // Collects textured quads in draw order and submits each run of equal
 // (texture, blend mode) as one call. Buffers are kept between frames.
+//
+// Quads added inside an overlay that is inside a draw group are held back and
+// drawn when the outermost group ends, after the rest of the group, in the
+// order they came: labels over pictures of one sheet then draw as one run of
+// the sheet and one of the label page instead of alternating.
 class Renderer {
 public:
     explicit Renderer(RenderTarget* target = nullptr);
@@ -48,6 +53,14 @@ public:
     void beginFrame(const Color4B& clearColor = Color4B(0, 0, 0, 255));
     // Four corners in order: bottom-left, bottom-right, top-left, top-right.
     void addQuad(Texture2D* texture, BlendMode blend, const Vertex corners[4]);
+    // Nest like brackets (Node::visit pairs them). Overlays count from the
+    // outermost group in: outside any group they change nothing.
+    void beginDrawGroup();
+    void endDrawGroup();
+    void beginOverlay() { ++overlayDepth_; }
+    void endOverlay() {
+        if (overlayDepth_ > 0) --overlayDepth_;
+    }
     void flush();
     void endFrame();
 
@@ -59,12 +72,20 @@ public:
     const Stats& currentStats() const { return stats_; }
 
 private:
+    struct HeldQuad {
+        Texture2D* texture;
+        BlendMode blend;
+        Vertex corners[4];
+    };
+    void batchQuad(Texture2D* texture, BlendMode blend, const Vertex corners[4]);
     void ensureIndices(size_t quads);
     RenderTarget* target_;
     Texture2D* batchTexture_ = nullptr;
     BlendMode batchBlend_ = BlendMode::ALPHA;
     std::vector<Vertex> vertices_;
     std::vector<int> indices_;
+    std::vector<HeldQuad> held_;
+    int groupDepth_ = 0, overlayDepth_ = 0, overlayDepthOutside_ = 0;
     Stats stats_, lastStats_;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/Touch.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
@@ -128,6 +129,18 @@ void Node::markSceneChanged() { ++gSceneRevision; }
 void Node::setVisible(bool visible) {
     if (visible_ == visible) return;
     visible_ = visible;
+    ++gSceneRevision;
+}
+
+void Node::setDrawGroup(bool group) {
+    if (drawGroup_ == group) return;
+    drawGroup_ = group;
+    ++gSceneRevision;
+}
+
+void Node::setOverlay(bool overlay) {
+    if (overlay_ == overlay) return;
+    overlay_ = overlay;
     ++gSceneRevision;
 }
 
@@ -495,10 +508,14 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentTransform) {
     if (!visible_) return;
     sortAllChildren();
     AffineTransform world = parentTransform.concat(getNodeToParentTransform());
+    if (overlay_) renderer.beginOverlay();
+    if (drawGroup_) renderer.beginDrawGroup();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(renderer, world);
     draw(renderer, world);
     for (; i < children_.size(); ++i) children_[i]->visit(renderer, world);
+    if (drawGroup_) renderer.endDrawGroup();
+    if (overlay_) renderer.endOverlay();
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

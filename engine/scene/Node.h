@@ -161,6 +161,16 @@ public:
     // markSceneChanged() when that state changes.
     static unsigned long sceneRevision();
     static void markSceneChanged();
+    // A draw group draws the overlay nodes of its subtree (each with its own
+    // subtree) after everything else in it, both in tree order; an overlay
+    // node outside any group draws in place, and in groups within groups the
+    // outermost one decides. Nothing else changes: an overlay node still
+    // moves, turns, hides and fades with its parent. For labels over pictures
+    // of one sheet, so that each draws as one run instead of alternating.
+    void setDrawGroup(bool group);
+    bool isDrawGroup() const { return drawGroup_; }
+    void setOverlay(bool overlay);
+    bool isOverlay() const { return overlay_; }
 
 protected:
     Node();
@@ -183,6 +193,8 @@ private:
     Color3B color_;
     bool cascadeOpacity_ = false;
     bool cascadeColor_ = false;
+    bool drawGroup_ = false;
+    bool overlay_ = false;
     int localZOrder_ = 0;
     unsigned orderOfArrival_ = 0;  // insertion counter, the tie-breaker of equal z-orders
     int tag_ = kInvalidTag;

@@ -135,6 +135,20 @@ TEST_F(FrontEndHeadless, LevelFlagStartsStraightInLevelPlay) {
     EXPECT_NE(run.output.find("tracker: Game Scene Level 3"), std::string::npos) << run.output;
 }
 
+// A store the game cannot use is said once a session: one line in the log is
+// what a player reading it needs, two read as two different faults.
+TEST_F(FrontEndHeadless, AStoreItCannotOpenIsReportedOnce) {
+    std::filesystem::create_directories(dir_ + "/settings.sqlite");  // a folder where the file belongs
+    const ProgramRun run = runProgram({"--headless", "--frames", "150", "--data-dir", dir_});
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    size_t lines = 0;
+    for (size_t at = run.output.find("Settings store "); at != std::string::npos;
+         at = run.output.find("Settings store ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << run.output;
+    EXPECT_TRUE(std::filesystem::is_directory(dir_ + "/settings.sqlite"));
+}
+
 TEST_F(FrontEndHeadless, SavesLandInTheDataDirectory) {
     const ProgramRun run = runProgram({"--headless", "--frames", "5", "--data-dir", dir_ + "/profile"});
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/render/Label.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/storage/UserDefault.h"
 #include "tests/game/play_fixture.h"
@@ -122,6 +123,48 @@ TEST_F(HudTest, TheRightHandCellsAndLeftHandCellsSitInOneRow) {
     EXPECT_EQ(game->targetBar->getPosition(), eng::Vec2(120, 600));
     EXPECT_EQ(game->clockBar->getPosition(), eng::Vec2(1136 - 180, 600));
     EXPECT_EQ(game->targetItemBar, nullptr);  // not an item-mode level
+}
+
+// What the head-up display sends to the screen: the texture of each call.
+class CallTarget : public eng::RenderTarget {
+public:
+    void beginFrame(const eng::Color4B&) override { textures.clear(); }
+    void drawGeometry(eng::Texture2D* texture, eng::BlendMode, const eng::Vertex*, int, const int*, int) override {
+        textures.push_back(texture);
+    }
+    void endFrame() override {}
+    void setDesignSize(const eng::Size&) override {}
+    std::vector<const eng::Texture2D*> textures;
+};
+
+// Bars, cells, buttons and icons share one sheet and every label one page:
+// the whole display is two draw calls, pictures first, labels over them. A
+// label added without being marked, or a picture from another sheet, shows
+// here as extra calls.
+TEST_F(HudTest, TheWholeDisplayDrawsAsItsSheetThenItsLabels) {
+    FixtureLevel itemLevel;
+    itemLevel.mode = 1;
+    itemLevel.items[0] = 2;
+    itemLevel.items[2] = 1;
+    const struct {
+        const char* what;
+        FixtureLevel level;
+    } cases[] = {{"a money level", FixtureLevel{}}, {"an item level", itemLevel}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* game = start(5, c.level);
+        harness.step(2);
+        CallTarget target;
+        eng::Renderer renderer(&target);
+        renderer.beginFrame();
+        game->hudLayer->visit(renderer, game->getNodeToWorldTransform());
+        renderer.endFrame();
+        ASSERT_EQ(target.textures.size(), 2u);
+        EXPECT_EQ(target.textures[0], game->pointBar->getTexture());
+        EXPECT_EQ(target.textures[1], game->moneyLabel->getTexture());
+        for (eng::Label* label : {game->timeLabel, game->targetLabel, game->lampCountLabel})
+            EXPECT_EQ(label->getTexture(), game->moneyLabel->getTexture()) << label->getString();
+    }
 }
 
 // Layout tests use frames of known size instead of the art: the sheets are
