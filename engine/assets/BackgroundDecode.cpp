@@ -3,20 +3,12 @@
 #include <cstdio>
 #include <utility>
 
-#if CQ_THREADS
-#include <thread>
-#endif
-#ifdef __linux__
-#include <sys/resource.h>
-#endif
 
 #include "engine/assets/FileUtils.h"
 
 namespace eng {
 
 namespace {
-
-[[maybe_unused]] constexpr int kWorkerNice = 5;
 
 DecodedImage readAndDecode(const std::string& fullPath) {
     DecodedImage decoded;
@@ -36,22 +28,6 @@ std::shared_ptr<BackgroundDecode> BackgroundDecode::start(const std::string& ful
     job->path_ = fullPath;
     job->task_ = BackgroundTask<DecodedImage>::start([fullPath] { return readAndDecode(fullPath); });
     return job;
-}
-
-void runInBackground(std::function<void()> work) {
-#if CQ_THREADS
-    std::thread([work = std::move(work)] {
-#ifdef __linux__
-        // A little below the main thread (Linux keeps a nice value per
-        // thread), so that on a busy machine the frames keep their pace and
-        // the workers take what is left.
-        setpriority(PRIO_PROCESS, 0, kWorkerNice);
-#endif
-        work();
-    }).detach();
-#else
-    work();
-#endif
 }
 
 bool readImageSize(const std::string& fullPath, int* width, int* height) {

@@ -8,10 +8,10 @@
 
 namespace eng {
 
-// Runs `work` on a worker thread of its own, detached, so that a process
-// ending before the work does never waits for it (built without CQ_THREADS:
-// at once on the calling thread). The work must touch nothing shared but what
-// it was handed.
+// Runs `work` on one of a few worker threads, in the order asked (built
+// without CQ_THREADS: at once on the calling thread). A process that ends
+// before the work does never waits for it. The work must touch nothing shared
+// but what it was handed.
 void runInBackground(std::function<void()> work);
 
 // A piece of work started on a worker for a result the main thread takes

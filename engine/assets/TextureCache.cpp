@@ -1,5 +1,6 @@
 #include "engine/assets/TextureCache.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -68,16 +69,28 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
 #if CQ_THREADS
     FileUtils* files = FileUtils::getInstance();
-    for (const std::string& name : fileNames) {
-        const std::string full = files->fullPathForFilename(name);
-        if (full.empty() || textures_.count(full)) continue;
+    struct Picture {
+        std::string full;
         int width = 0, height = 0;
-        if (!readImageSize(full, &width, &height)) continue;
-        Texture2D* texture = Texture2D::createPending(width, height, BackgroundDecode::start(full));
+    };
+    std::vector<Picture> pictures;
+    for (const std::string& name : fileNames) {
+        Picture p;
+        p.full = files->fullPathForFilename(name);
+        if (p.full.empty() || textures_.count(p.full) || !readImageSize(p.full, &p.width, &p.height)) continue;
+        if (std::any_of(pictures.begin(), pictures.end(), [&](const Picture& q) { return q.full == p.full; })) continue;
+        pictures.push_back(std::move(p));
+    }
+    // The biggest first: the longest decode decides when all are in.
+    std::stable_sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
+        return long(a.width) * a.height > long(b.width) * b.height;
+    });
+    for (const Picture& p : pictures) {
+        Texture2D* texture = Texture2D::createPending(p.width, p.height, BackgroundDecode::start(p.full));
         if (!texture) continue;
-        texture->setContentScale(files->contentScaleOf(full));
+        texture->setContentScale(files->contentScaleOf(p.full));
         texture->retain();
-        textures_[full] = texture;
+        textures_[p.full] = texture;
         pending_.emplace_back(texture);
     }
 #else
