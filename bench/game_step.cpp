@@ -11,6 +11,8 @@
 //                 first), wall and main-thread CPU; with drawing off and on.
 //   BM_MapIdle,   the level map standing still, and dragged to and fro by a
 //   BM_MapDrag    finger: heap allocations per frame.
+//   BM_MapTouch   one short drag on the map without frames: the dispatcher's
+//                 cost of a touch.
 //   BM_PlayFrameDraws  one frame of level 48 in play drawn into a counting
 //                 target: draw calls, quads and distinct textures of the frame
 //                 (CQ_BENCH_LIST_DRAWS=1 prints each call's picture and quads).
@@ -296,6 +298,28 @@ void mapFrames(benchmark::State& state, bool drag) {
     state.counters["allocsPerFrame"] = double(benchalloc::allocations() - before) / double(frames);
     if (drag) events->dispatchTouchEnded(1, start, start);
 }
+
+// A short drag on the map, begun, moved past the tap radius and lifted, with
+// no frame between: what one touch costs the dispatcher (its listener order
+// among it), not the map's frame.
+void BM_MapTouch(benchmark::State& state) {
+    World world;
+    eng::Director* director = eng::Director::getInstance();
+    director->replaceScene(LevelScene::scene());
+    for (int i = 0; i < 120; ++i) world.frame();
+    eng::EventDispatcher* events = director->getEventDispatcher();
+    const eng::Vec2 from(600, 320), to(640, 320);
+    long touches = 0;
+    const long before = benchalloc::allocations();
+    for (auto _ : state) {
+        events->dispatchTouchBegan(1, from, from);
+        events->dispatchTouchMoved(1, to, to);
+        events->dispatchTouchEnded(1, to, to);
+        ++touches;
+    }
+    state.counters["allocsPerTouch"] = double(benchalloc::allocations() - before) / double(touches);
+}
+BENCHMARK(BM_MapTouch)->Iterations(3000)->Unit(benchmark::kMicrosecond);
 
 void BM_MapIdle(benchmark::State& state) { mapFrames(state, false); }
 void BM_MapDrag(benchmark::State& state) { mapFrames(state, true); }

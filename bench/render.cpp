@@ -13,7 +13,9 @@
 //   BM_LoadSheet200    reading a 200-frame sheet (plist + texture) from disk.
 //
 // The real renderer is SDL's software one by default; with CQ_BENCH_GL=1 it is
-// SDL's OpenGL renderer on the offscreen video driver (Mesa, no display).
+// SDL's OpenGL renderer on the offscreen video driver (Mesa, no display), with
+// CQ_BENCH_GL=window the same in a real window on the display (xvfb-run -a),
+// whose present, like the game's, waits until the frame is drawn.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -40,6 +42,7 @@
 #include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 
 namespace {
@@ -136,8 +139,8 @@ World& world() {
         files->setWritablePath(scratchDir());
         auto* out = new World();
         const char* gl = std::getenv("CQ_BENCH_GL");
-        if (gl && *gl == '1') {
-            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (gl && (*gl == '1' || std::string(gl) == "window")) {
+            if (*gl == '1') setenv("SDL_VIDEODRIVER", "offscreen", 1);
             out->backend = createWindowBackend("bench", 1136, 640, false);
         }
         if (!out->backend) out->backend = createHeadlessBackend(1136, 640);
@@ -165,6 +168,7 @@ World& world() {
             out->scene->addChild(l, 1);
         }
         out->scene->onEnter();
+        Label::prepareChangedLabels();  // as the Director does before a frame
         AutoreleasePool::getInstance().clear();
 
         CaptureTarget capture;
@@ -190,17 +194,21 @@ void BM_SceneGraphPass(benchmark::State& state) {
         w.scene->visit(r, AffineTransform::IDENTITY);
         r.endFrame();
     }
-    const long before = benchalloc::allocations();
+    // Summed over every iteration, each counted on its own so that what the
+    // benchmark library allocates around the loop is left out: one
+    // allocation in a thousand frames shows.
+    long made = 0;
     for (auto _ : state) {
+        const long before = benchalloc::allocations();
         r.beginFrame();
         w.scene->visit(r, AffineTransform::IDENTITY);
         r.endFrame();
+        made += benchalloc::allocations() - before;
         benchmark::DoNotOptimize(w.counter.vertices);
     }
-    // Summed over every iteration: one allocation in a thousand frames shows.
     state.counters["drawCalls"] = r.lastFrameStats().drawCalls;
     state.counters["quads"] = r.lastFrameStats().quads;
-    state.counters["allocsPerFrame"] = double(benchalloc::allocations() - before) / double(state.iterations());
+    state.counters["allocsPerFrame"] = double(made) / double(state.iterations());
 }
 BENCHMARK(BM_SceneGraphPass)->Unit(benchmark::kMicrosecond);
 
@@ -268,32 +276,78 @@ void BM_DrawRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawRatio)->Unit(benchmark::kMillisecond);
 
-// A score label changing its text every frame, drawn each time: allocations per
-// change (a text of the same length should need none) and time per change
-// (with CQ_BENCH_GL=1 this includes the upload into the atlas page).
+// Labels changing their text every frame, each between two sprites of
+// another texture as on the head-up display (so every label is a draw call
+// of its own), each frame drawn and presented as the Director does it: the
+// changed labels turned into pixels and their atlas page uploaded first, then
+// the draws. Argument: labels changed per frame. Counters: heap allocations
+// per change (a text of the same length needs none), uploads per frame (one
+// per changed page), and the time of the parts of a frame: prepareUs (pixels
+// and upload), drawUs (the draws, which must never wait for an upload) and
+// presentUs. With CQ_BENCH_GL the upload is a real one to a GL texture.
+// CQ_BENCH_UPLOAD_IN_DRAW=1 skips the preparation, so each label is rendered
+// and uploaded when it is drawn, in the middle of the frame (the order before
+// the preparation existed): with GL, the upload then waits until the device
+// has drawn the labels before it from the same page.
 void BM_LabelTextChange(benchmark::State& state) {
     World& w = world();
-    Label* label = Label::createWithTTF("$1000", "fonts/arial.ttf", 28);
-    label->retain();
-    label->setPosition(Vec2(568, 320));
+    const int count = int(state.range(0));
+    const char* inDraw = std::getenv("CQ_BENCH_UPLOAD_IN_DRAW");
+    const bool prepare = !(inDraw && *inDraw == '1');
+    Node* holder = Node::create();
+    w.scene->addChild(holder, 2);  // running, so the preparation sees its labels
+    std::vector<Label*> labels;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 at(float(60 + (i % 10) * 100), float(60 + (i / 10) * 100));
+        Sprite* bar = Sprite::createWithSpriteFrameName("f001.png");
+        bar->setPosition(at);
+        holder->addChild(bar);
+        Label* label = Label::createWithTTF("$1000", "fonts/arial.ttf", 28);
+        label->setPosition(at);
+        holder->addChild(label);
+        labels.push_back(label);
+    }
     Renderer& r = *w.screen;
     char text[16];
     int value = 1000;
+    double prepareSeconds = 0, drawSeconds = 0, presentSeconds = 0;
     auto change = [&] {
-        value = value >= 9999 ? 1000 : value + 7;
-        std::snprintf(text, sizeof text, "$%d", value);
-        label->setString(text);
+        for (Label* label : labels) {
+            value = value >= 9999 ? 1000 : value + 7;
+            std::snprintf(text, sizeof text, "$%d", value);
+            label->setString(text);
+        }
+        const double start = wallSeconds();
+        if (prepare) Label::prepareChangedLabels();
+        const double drawStart = wallSeconds();
         r.beginFrame();
-        label->visit(r, AffineTransform::IDENTITY);
+        holder->visit(r, AffineTransform::IDENTITY);
         r.endFrame();
+        const double presentStart = wallSeconds();
+        w.backend->present();
+        const double end = wallSeconds();
+        prepareSeconds += drawStart - start;
+        drawSeconds += presentStart - drawStart;
+        presentSeconds += end - presentStart;
     };
     for (int i = 0; i < 3; ++i) change();
-    const long before = benchalloc::allocations();
-    for (auto _ : state) change();
-    state.counters["allocsPerChange"] = double(benchalloc::allocations() - before) / double(state.iterations());
-    label->release();
+    prepareSeconds = drawSeconds = presentSeconds = 0;
+    long made = 0;
+    const long uploads = Texture2D::uploadCount();
+    for (auto _ : state) {
+        const long before = benchalloc::allocations();
+        change();
+        made += benchalloc::allocations() - before;
+    }
+    const double frames = double(state.iterations());
+    state.counters["allocsPerChange"] = double(made) / (frames * count);
+    state.counters["uploadsPerFrame"] = double(Texture2D::uploadCount() - uploads) / frames;
+    state.counters["prepareUs"] = prepareSeconds * 1e6 / frames;
+    state.counters["drawUs"] = drawSeconds * 1e6 / frames;
+    state.counters["presentUs"] = presentSeconds * 1e6 / frames;
+    holder->removeFromParent();
 }
-BENCHMARK(BM_LabelTextChange)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LabelTextChange)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadSheet200(benchmark::State& state) {
     World& w = world();

@@ -10,6 +10,9 @@ namespace eng {
 // by priority (negative before scene-graph, positive after). Listeners added or
 // removed during a dispatch take effect afterwards. A touch whose owner goes
 // away (removed, hidden, disabled) is cancelled to it, never "ended".
+// The order is worked out once and kept until a child is added, removed or
+// re-ordered somewhere, a listener comes or goes, or another scene runs; a
+// dispatch started from a call-back serves the order of the one around it.
 class EventDispatcher {
 public:
     EventDispatcher();

@@ -207,7 +207,46 @@ float gRenderScale = 1;
 void Label::setRenderScale(float scale) { gRenderScale = scale > 0 ? scale : 1; }
 float Label::getRenderScale() { return gRenderScale; }
 
+namespace {
+Label* gChangedLabels = nullptr;  // head of the list of changed labels
+}
+
+void Label::listChanged() {
+    if (listed_) return;
+    listed_ = true;
+    prevChanged_ = nullptr;
+    nextChanged_ = gChangedLabels;
+    if (gChangedLabels) gChangedLabels->prevChanged_ = this;
+    gChangedLabels = this;
+}
+
+void Label::unlistChanged() {
+    if (!listed_) return;
+    listed_ = false;
+    if (prevChanged_) prevChanged_->nextChanged_ = nextChanged_;
+    else gChangedLabels = nextChanged_;
+    if (nextChanged_) nextChanged_->prevChanged_ = prevChanged_;
+    prevChanged_ = nextChanged_ = nullptr;
+}
+
+bool Label::isShown() const {
+    if (!isRunning()) return false;
+    for (const Node* n = this; n; n = n->getParent())
+        if (!n->isVisible()) return false;
+    return true;
+}
+
+void Label::prepareChangedLabels() {
+    for (Label* label = gChangedLabels; label;) {
+        Label* next = label->nextChanged_;
+        if (label->isShown()) label->updateContent();
+        label = next;
+    }
+    LabelAtlas::instance().uploadChangedPages();
+}
+
 Label::~Label() {
+    unlistChanged();
     LabelAtlas::instance().release(slot_);
     if (texture_) texture_->release();
 }
@@ -301,7 +340,10 @@ void Label::relayout() {
     setContentSize(Size(width, height));
 }
 
-void Label::updateContent() {
+void Label::updateContent() { rasterise(true); }
+
+void Label::rasterise(bool mayGrowPages) {
+    unlistChanged();
     if (!dirty_) return;
     dirty_ = false;
     LabelAtlas::instance().release(slot_);
@@ -324,7 +366,11 @@ void Label::updateContent() {
         return;
     }
     // One buffer for every label's pixels: the atlas copies them at once.
-    static auto& pixels = *new std::vector<uint8_t>();
+    static auto& pixels = *[] {
+        auto* buffer = new std::vector<uint8_t>();
+        buffer->reserve(LabelAtlas::kLargestPictureBytes);
+        return buffer;
+    }();
     pixels.assign(size_t(w) * h * 4, 0);
     int textHeight = int(lineCount_) * lineSkip + 2 * outlinePixels;
     int top = 0;
@@ -356,7 +402,7 @@ void Label::updateContent() {
     pixelsWide_ = w;
     pixelsHigh_ = h;
     drawnScale_ = scale;
-    slot_ = LabelAtlas::instance().place(pixels.data(), w, h);
+    slot_ = LabelAtlas::instance().place(pixels.data(), w, h, mayGrowPages);
     if (slot_) {
         texture_ = slot_.page;
         texture_->retain();
@@ -372,7 +418,8 @@ void Label::updateContent() {
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
-    if (dirty_) updateContent();
+    // Changed after the frame was prepared (or never shown before).
+    if (dirty_) rasterise(false);
     if (!texture_) return;
     float w = float(pixelsWide_) / drawnScale_, h = float(pixelsHigh_) / drawnScale_;
     float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());

@@ -12,8 +12,9 @@ enum class TextVAlignment { TOP, CENTER, BOTTOM };
 
 // Text rendered by a TrueType font into a texture. The content size is measured
 // at once whenever the text, font, size or box change; the texture is made again
-// only then, lazily, at most once per frame (on the next draw). An empty string
-// is a valid zero-width label.
+// only then, lazily, at most once per frame (before the next drawn frame when
+// the label is shown, else on its next draw). An empty string is a valid
+// zero-width label.
 class Label : public Node {
 public:
     // dimensions Size::ZERO: the box fits the text; a width wraps lines.
@@ -59,6 +60,13 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& worldTransform) override;
 
+    // Turns the text of every changed label that the next frame shows into
+    // pixels and sends the changed atlas pages to the device, one upload per
+    // page, so that no draw of the frame waits for an upload. The Director
+    // calls it before each frame it draws; a label changed later in the frame
+    // still draws right, uploading when it is drawn.
+    static void prepareChangedLabels();
+
 protected:
     Label() = default;
     ~Label() override;
@@ -67,10 +75,22 @@ protected:
                                      const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
     void markDirty() {
         dirty_ = true;
+        listChanged();
         markSceneChanged();
     }
+    // Running, and it and every parent visible.
+    bool isShown() const;
+    // The changed labels, linked through the labels themselves so that a
+    // change allocates nothing.
+    void listChanged();
+    void unlistChanged();
+    Label* prevChanged_ = nullptr;
+    Label* nextChanged_ = nullptr;
+    bool listed_ = false;
     // Lines and content size now; the texture waits for the next draw.
     void relayout();
+    // The texture from the text; mayGrowPages false while the frame is drawn.
+    void rasterise(bool mayGrowPages);
     std::string text_;
     std::string fontPath_;
     float fontSize_ = 12;

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
-#include "engine/assets/Image.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
 
 namespace {
 constexpr int kPad = 1;
+// Room for the free spans of a shelf and the shelves of a page, so that
+// labels changing their text do not allocate once the atlas has settled.
+constexpr size_t kSpansPerShelf = 16, kShelvesPerPage = 32;
 // Shelf heights go up in steps so a label that grows by a pixel fits again.
 int shelfHeightFor(int h) { return (h + 7) / 8 * 8; }
 }  // namespace
@@ -22,7 +24,7 @@ LabelAtlas& LabelAtlas::instance() {
 
 size_t LabelAtlas::pageCount() const { return pages_.size(); }
 
-bool LabelAtlas::placeOnPage(Page& page, int w, int h, int* shelfIndex, int* x, int* y) {
+bool LabelAtlas::placeOnPage(Page& page, int w, int h, bool mayGrow, int* shelfIndex, int* x, int* y) {
     int height = shelfHeightFor(h);
     // Best fit among shelves of a suitable height, then a new shelf.
     int best = -1;
@@ -41,7 +43,16 @@ bool LabelAtlas::placeOnPage(Page& page, int w, int h, int* shelfIndex, int* x, 
     }
     if (best < 0) {
         if (page.nextShelfY + height > kPageHeight) return false;
-        page.shelves.push_back({page.nextShelfY, height, {{0, kPageWidth}}, 0});
+        // Heights stay powers of two, so texture coordinates (pixel / height)
+        // are exact and a grown page draws its labels as before.
+        int pageHeight = page.texture->getPixelsHigh();
+        while (pageHeight < page.nextShelfY + height) pageHeight *= 2;
+        if (pageHeight > page.texture->getPixelsHigh() && !mayGrow) return false;
+        if (!page.texture->growHeight(std::min(pageHeight, kPageHeight))) return false;
+        if (page.shelves.capacity() == 0) page.shelves.reserve(kShelvesPerPage);
+        page.shelves.push_back({page.nextShelfY, height, {}, 0});
+        page.shelves.back().free.reserve(kSpansPerShelf);
+        page.shelves.back().free.push_back({0, kPageWidth});
         page.nextShelfY += height;
         best = int(page.shelves.size()) - 1;
         bestSpan = 0;
@@ -58,28 +69,30 @@ bool LabelAtlas::placeOnPage(Page& page, int w, int h, int* shelfIndex, int* x, 
     return true;
 }
 
-LabelAtlas::Slot LabelAtlas::place(const uint8_t* rgba, int width, int height) {
+LabelAtlas::Slot LabelAtlas::place(const uint8_t* rgba, int width, int height, bool mayGrowPages) {
     Slot slot;
     int w = width + 2 * kPad, h = height + 2 * kPad;
     if (w > kPageWidth || shelfHeightFor(h) > kPageHeight / 4) return slot;
     int shelf = -1, x = 0, y = 0;
     size_t index = 0;
     for (; index < pages_.size(); ++index)
-        if (placeOnPage(*pages_[index], w, h, &shelf, &x, &y)) break;
+        if (placeOnPage(*pages_[index], w, h, mayGrowPages, &shelf, &x, &y)) break;
     if (index == pages_.size()) {
         auto page = std::make_unique<Page>();
-        Image* blank = Image::create();
-        std::vector<uint8_t> zero(size_t(kPageWidth) * kPageHeight * 4, 0);
-        blank->initWithRawData(zero.data(), kPageWidth, kPageHeight);
-        page->texture = Texture2D::createWithImage(blank);
+        page->texture = Texture2D::createBlank(kPageWidth, kFirstPageHeight);
         if (!page->texture) return slot;
         page->texture->retain();
         pages_.push_back(std::move(page));
-        if (!placeOnPage(*pages_[index], w, h, &shelf, &x, &y)) return slot;
+        // Nothing has been drawn from a new page yet, so it may grow at once.
+        if (!placeOnPage(*pages_[index], w, h, true, &shelf, &x, &y)) return slot;
     }
     Page& page = *pages_[index];
     // The padded box is written whole, so leftovers of an earlier label vanish.
-    static auto& box = *new std::vector<uint8_t>();  // reused: a label change allocates nothing
+    static auto& box = *[] {  // reused: a label change allocates nothing
+        auto* buffer = new std::vector<uint8_t>();
+        buffer->reserve(kLargestPictureBytes);
+        return buffer;
+    }();
     box.assign(size_t(w) * h * 4, 0);
     for (int row = 0; row < height; ++row)
         std::copy_n(rgba + size_t(row) * width * 4, size_t(width) * 4, &box[(size_t(row + kPad) * w + kPad) * 4]);
@@ -95,6 +108,10 @@ LabelAtlas::Slot LabelAtlas::place(const uint8_t* rgba, int width, int height) {
     return slot;
 }
 
+void LabelAtlas::uploadChangedPages() {
+    for (auto& page : pages_) page->texture->uploadChanges();
+}
+
 void LabelAtlas::release(Slot& slot) {
     if (!slot || slot.page_index < 0 || size_t(slot.page_index) >= pages_.size()) {
         slot = Slot();
@@ -107,17 +124,22 @@ void LabelAtlas::release(Slot& slot) {
     }
     Shelf& shelf = page.shelves[slot.shelf];
     int x = slot.x - kPad, w = slot.width + 2 * kPad;
-    // Return the span, merging with its neighbours.
-    auto it = std::lower_bound(shelf.free.begin(), shelf.free.end(), x,
-                               [](const Span& s, int value) { return s.x < value; });
-    it = shelf.free.insert(it, {x, w});
-    if (it + 1 != shelf.free.end() && it->x + it->width == (it + 1)->x) {
-        it->width += (it + 1)->width;
-        shelf.free.erase(it + 1);
-    }
-    if (it != shelf.free.begin() && (it - 1)->x + (it - 1)->width == it->x) {
-        (it - 1)->width += it->width;
-        shelf.free.erase(it);
+    // Return the span, merging with its neighbours; it becomes a span of its
+    // own only when it touches neither.
+    auto next = std::lower_bound(shelf.free.begin(), shelf.free.end(), x,
+                                 [](const Span& s, int value) { return s.x < value; });
+    const bool joinsPrevious = next != shelf.free.begin() && (next - 1)->x + (next - 1)->width == x;
+    const bool joinsNext = next != shelf.free.end() && x + w == next->x;
+    if (joinsPrevious && joinsNext) {
+        (next - 1)->width += w + next->width;
+        shelf.free.erase(next);
+    } else if (joinsPrevious) {
+        (next - 1)->width += w;
+    } else if (joinsNext) {
+        next->x = x;
+        next->width += w;
+    } else {
+        shelf.free.insert(next, {x, w});
     }
     --shelf.used;
     --page.slots;

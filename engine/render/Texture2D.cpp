@@ -16,6 +16,7 @@ namespace eng {
 namespace {
 SDL_Renderer* gRenderer = nullptr;
 long gCreations = 0;
+long gUploads = 0;
 
 // Never destroyed: a texture released during static destruction must still
 // find it.
@@ -66,6 +67,18 @@ Texture2D* Texture2D::createPending(int width, int height, std::shared_ptr<Backg
     texture->height_ = height;
     texture->path_ = decode->getPath();
     texture->pending_ = std::move(decode);
+    liveTextures().insert(texture);
+    ++gCreations;
+    texture->autorelease();
+    return texture;
+}
+
+Texture2D* Texture2D::createBlank(int width, int height) {
+    if (width <= 0 || height <= 0) return nullptr;
+    auto* texture = new Texture2D();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->pixels_.assign(size_t(width) * size_t(height) * 4, 0);
     liveTextures().insert(texture);
     ++gCreations;
     texture->autorelease();
@@ -129,6 +142,7 @@ void Texture2D::uploadStaged(long bandPixels) {
         const int rows = int(std::clamp<long>(bandPixels / width_, 1, height_ - stagedRows_));
         const SDL_Rect band{0, stagedRows_, width_, rows};
         SDL_UpdateTexture(native_, &band, staged_->getData().data() + size_t(stagedRows_) * width_ * 4, width_ * 4);
+        ++gUploads;
         stagedRows_ += rows;
         finished = stagedRows_ >= height_;
     }
@@ -145,6 +159,8 @@ Texture2D::~Texture2D() {
 
 long Texture2D::creationCount() { return gCreations; }
 
+long Texture2D::uploadCount() { return gUploads; }
+
 void Texture2D::dropNative(SDL_Renderer* renderer) {
     if (!native_) return;
     if (renderer && nativeOwner_ != renderer) return;
@@ -157,6 +173,7 @@ bool Texture2D::upload(const uint8_t* rgba) {
     SDL_Renderer* renderer = gRenderer;
     if (!renderer || !rgba || !createNative(renderer)) return false;
     SDL_UpdateTexture(native_, nullptr, rgba, width_ * 4);
+    ++gUploads;
     return true;
 }
 
@@ -176,15 +193,57 @@ bool Texture2D::createNative(SDL_Renderer* renderer) {
 bool Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
     if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_ || !rgba) return false;
     opaque_ = false;  // not worth a scan: only label pages are updated
-    if (!pixels_.empty()) {
-        for (int row = 0; row < h; ++row)
-            std::memcpy(&pixels_[(size_t(y + row) * width_ + x) * 4], rgba + size_t(row) * w * 4, size_t(w) * 4);
+    if (pixels_.empty()) {
+        if (native_) {
+            SDL_Rect r{x, y, w, h};
+            SDL_UpdateTexture(native_, &r, rgba, w * 4);
+            ++gUploads;
+        }
+        return true;
     }
-    if (native_) {
-        SDL_Rect r{x, y, w, h};
-        SDL_UpdateTexture(native_, &r, rgba, w * 4);
+    for (int row = 0; row < h; ++row)
+        std::memcpy(&pixels_[(size_t(y + row) * width_ + x) * 4], rgba + size_t(row) * w * 4, size_t(w) * 4);
+    // Uploading here, between the draws of a frame, would make the device
+    // finish every queued draw that reads this texture first.
+    if (!hasChangesToUpload()) {
+        changeLeft_ = x;
+        changeTop_ = y;
+        changeRight_ = x + w;
+        changeBottom_ = y + h;
+    } else {
+        changeLeft_ = std::min(changeLeft_, x);
+        changeTop_ = std::min(changeTop_, y);
+        changeRight_ = std::max(changeRight_, x + w);
+        changeBottom_ = std::max(changeBottom_, y + h);
     }
     return true;
+}
+
+bool Texture2D::growHeight(int height) {
+    if (height <= height_) return true;
+    if (pixels_.empty() || !path_.empty() || isPending()) return false;
+    pixels_.resize(size_t(width_) * size_t(height) * 4, 0);
+    height_ = height;
+    // The device copy has the old size; the next upload makes it anew.
+    dropNative(nullptr);
+    reloadFailed_ = false;
+    changeLeft_ = changeTop_ = 0;
+    changeRight_ = width_;
+    changeBottom_ = height_;
+    return true;
+}
+
+void Texture2D::uploadChanges() {
+    if (!hasChangesToUpload()) return;
+    const SDL_Rect r{changeLeft_, changeTop_, changeRight_ - changeLeft_, changeBottom_ - changeTop_};
+    changeLeft_ = changeTop_ = changeRight_ = changeBottom_ = 0;
+    if (!gRenderer || reloadFailed_) return;  // the first draw on a renderer sends it all
+    if (native_ && nativeOwner_ == gRenderer) {
+        SDL_UpdateTexture(native_, &r, &pixels_[(size_t(r.y) * width_ + r.x) * 4], width_ * 4);
+        ++gUploads;
+        return;
+    }
+    if (!reload()) reloadFailed_ = true;
 }
 
 bool Texture2D::reload() {
@@ -213,6 +272,7 @@ bool Texture2D::reload() {
 
 SDL_Texture* Texture2D::getNativeTextureForDrawing() {
     if (isPending()) completePending(true);
+    if (hasChangesToUpload()) uploadChanges();
     if (native_ && nativeOwner_ == gRenderer) return native_;
     if (!gRenderer || reloadFailed_) return nullptr;
     // First draw on this renderer (the texture was made before it, or the

@@ -26,6 +26,9 @@ public:
     // arrive with stepPending() (the texture cache calls it each frame), at
     // the latest when the texture is first drawn.
     static Texture2D* createPending(int width, int height, std::shared_ptr<BackgroundDecode> decode);
+    // A transparent texture whose pixels are kept in memory and changed there
+    // (label pages); changes reach the device with uploadChanges().
+    static Texture2D* createBlank(int width, int height);
     // Not all of its pixels are in the native texture yet: drawing it now
     // would show a part of the picture, so a draw completes it first.
     bool isPending() const { return pending_ != nullptr || staged_ != nullptr; }
@@ -60,11 +63,24 @@ public:
     // Frees the native texture if it was made on renderer (any when nullptr).
     void dropNative(SDL_Renderer* renderer);
     // Replaces a w x h block of pixels at (x, y), top-left origin (label pages).
+    // A texture that keeps its pixels sends the block to the device later, with
+    // the other changes of the frame, in uploadChanges().
     bool updateRegion(int x, int y, int w, int h, const uint8_t* rgba);
+    // Makes a texture that keeps its pixels taller; the old rows keep their
+    // place (top-left origin) and the new ones are transparent.
+    bool growHeight(int height);
+    // Sends every change since the last upload to the device in one call: the
+    // rectangle around them, or the whole texture when it has no device copy
+    // yet. Drawing a changed texture does it at the latest.
+    void uploadChanges();
+    bool hasChangesToUpload() const { return changeRight_ > changeLeft_; }
     // Rebuilds the native texture from its source (device reset).
     bool reload();
     // Number of textures created since start; tests count label re-renders.
     static long creationCount();
+    // Pixel transfers to the device since start (whole textures and changed
+    // rectangles); tests and benchmarks count them.
+    static long uploadCount();
 
 protected:
     Texture2D() = default;
@@ -85,6 +101,8 @@ protected:
     RefPtr<Image> staged_;
     int stagedRows_ = 0;
     bool reloadFailed_ = false;
+    // The rectangle changed since the last upload; empty when right <= left.
+    int changeLeft_ = 0, changeTop_ = 0, changeRight_ = 0, changeBottom_ = 0;
     bool opaque_ = false;
 };
 

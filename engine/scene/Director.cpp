@@ -9,6 +9,7 @@
 #include "engine/events/EventDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GLView.h"
+#include "engine/render/Label.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Scheduler.h"
@@ -340,6 +341,8 @@ void Director::mainLoop(float dt) {
 
 void Director::drawScene() {
     if (!renderer_) return;
+    // Label pictures reach the device before the first draw of the frame.
+    Label::prepareChangedLabels();
     renderer_->beginFrame(Color4B(0, 0, 0, 255));
     if (runningScene_) runningScene_->visit(*renderer_, AffineTransform::IDENTITY);
     renderer_->endFrame();

@@ -20,6 +20,7 @@ namespace {
 // equal-z siblings, which is what "insertion order" means to callers.
 unsigned gNextArrival = 0;
 unsigned long gSceneRevision = 0;
+unsigned long gTreeRevision = 0;
 
 bool drawsBefore(const Node* a, const Node* b, unsigned arrivalA, unsigned arrivalB) {
     if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() < b->getLocalZOrder();
@@ -122,6 +123,8 @@ void Node::markTransformDirty() {
 
 unsigned long Node::sceneRevision() { return gSceneRevision; }
 
+unsigned long Node::treeRevision() { return gTreeRevision; }
+
 void Node::markSceneChanged() { ++gSceneRevision; }
 
 // --- appearance
@@ -221,6 +224,7 @@ void Node::insertChild(Node* child, int z) {
     children_.push_back(child);
     childrenNeedSort_ = true;
     ++gSceneRevision;
+    ++gTreeRevision;
 }
 
 size_t Node::indexOfChild(const Node* child) const {
@@ -254,6 +258,7 @@ void Node::detachChild(Node* child, bool cleanup) {
     child->parent_ = nullptr;
     child->release();
     ++gSceneRevision;
+    ++gTreeRevision;
 }
 
 void Node::removeChildByTag(int tag, bool cleanup) {
@@ -311,6 +316,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->orderOfArrival_ = ++gNextArrival;
     childrenNeedSort_ = true;
     ++gSceneRevision;
+    ++gTreeRevision;
 }
 
 void Node::sortAllChildren() {

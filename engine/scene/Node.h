@@ -161,6 +161,10 @@ public:
     // markSceneChanged() when that state changes.
     static unsigned long sceneRevision();
     static void markSceneChanged();
+    // Grows only when the tree's shape or draw order changed: a child added,
+    // removed or re-ordered anywhere. What is ordered by the tree (the touch
+    // dispatch) keys its cache on it.
+    static unsigned long treeRevision();
     // A draw group draws the overlay nodes of its subtree (each with its own
     // subtree) after everything else in it, both in tree order; an overlay
     // node outside any group draws in place, and in groups within groups the

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "engine/base/DeferredList.h"
 #include "engine/base/Log.h"
 #include "engine/base/Timing.h"
 
@@ -19,14 +20,17 @@ struct Scheduler::Impl {
     };
     struct UpdateEntry {
         Ref* target;
-        TargetState* state;
+        TargetState* state;  // not to be read once the entry is removed: the state may be gone
         int priority;
         Callback callback;
-        bool dead;
+    };
+    // Stable by priority: equal priorities keep their scheduling order.
+    struct ByPriority {
+        bool operator()(const UpdateEntry& a, const UpdateEntry& b) const { return a.priority < b.priority; }
     };
     struct Timer {
         Ref* target;
-        TargetState* state;
+        TargetState* state;  // as UpdateEntry::state
         std::string key;
         Callback callback;
         double intervalSeconds;
@@ -35,14 +39,13 @@ struct Scheduler::Impl {
         unsigned repeat;
         unsigned executed;
         bool useDelay;
-        bool dead;
     };
 
     std::unordered_map<const Ref*, TargetState> targets;
-    std::vector<UpdateEntry> updates, pendingUpdates;
-    std::vector<Timer> timers, pendingTimers;
-    bool locked = false;
-    bool needsCompaction = false;
+    // A call-back may schedule or unschedule anything: an entry it adds waits
+    // for the next frame, one it removes never runs again in this one.
+    DeferredList<UpdateEntry, ByPriority> updates;
+    DeferredList<Timer> timers;
 
     std::mutex queueMutex;
     std::vector<std::function<void()>> queue, running;
@@ -59,56 +62,13 @@ struct Scheduler::Impl {
         return it == targets.end() ? nullptr : &it->second;
     }
 
-    void insertUpdate(UpdateEntry&& e) {
-        // Stable by priority: equal priorities keep their scheduling order.
-        auto pos = std::upper_bound(updates.begin(), updates.end(), e.priority,
-                                    [](int p, const UpdateEntry& u) { return p < u.priority; });
-        updates.insert(pos, std::move(e));
-    }
-
-    // A dead entry lets go of its target's state at once, so the state can be
-    // erased while dead entries still wait for compaction.
-    template <class Entry>
-    void kill(Entry& e) {
-        if (e.dead) return;
-        e.dead = true;
-        if (e.state) --e.state->entries;
-        e.state = nullptr;
-        needsCompaction = true;
-    }
-
-    void compact() {
-        if (!needsCompaction || locked) return;
-        updates.erase(std::remove_if(updates.begin(), updates.end(), [](const UpdateEntry& e) { return e.dead; }),
-                      updates.end());
-        timers.erase(std::remove_if(timers.begin(), timers.end(), [](const Timer& t) { return t.dead; }),
-                     timers.end());
-        needsCompaction = false;
-    }
-
-    void mergePending() {
-        for (UpdateEntry& e : pendingUpdates)
-            if (!e.dead) insertUpdate(std::move(e));
-        pendingUpdates.clear();
-        for (Timer& t : pendingTimers)
-            if (!t.dead) timers.push_back(std::move(t));
-        pendingTimers.clear();
-    }
-
-    template <class F>
-    void forEachUpdate(F&& f) {
-        for (UpdateEntry& e : updates) f(e);
-        for (UpdateEntry& e : pendingUpdates) f(e);
-    }
-    template <class F>
-    void forEachTimer(F&& f) {
-        for (Timer& t : timers) f(t);
-        for (Timer& t : pendingTimers) f(t);
-    }
-    template <class F>
-    void forEachTimer(F&& f) const {
-        for (const Timer& t : timers) f(t);
-        for (const Timer& t : pendingTimers) f(t);
+    // A removed entry lets go of its target's state at once, so the state can
+    // be erased while the entry still waits to be swept.
+    template <class List, class Entry>
+    static void kill(List& list, Entry& e) {
+        if (list.isRemoved(e)) return;
+        --e.state->entries;
+        list.remove(e);
     }
 };
 
@@ -124,23 +84,15 @@ void Scheduler::scheduleUpdate(Ref* target, int priority, bool paused, const Cal
     unscheduleUpdate(target);
     Impl::TargetState* state = impl_->stateFor(target, paused);
     ++state->entries;
-    Impl::UpdateEntry entry{target, state, priority, callback, false};
-    if (impl_->locked)
-        impl_->pendingUpdates.push_back(std::move(entry));
-    else
-        impl_->insertUpdate(std::move(entry));
+    impl_->updates.add(Impl::UpdateEntry{target, state, priority, callback});
 }
 
 void Scheduler::unscheduleUpdate(Ref* target) {
     Impl::TargetState* state = impl_->findState(target);
     if (!state || state->entries == 0) return;
     // At most one live update per target.
-    for (auto* list : {&impl_->updates, &impl_->pendingUpdates})
-        for (Impl::UpdateEntry& e : *list)
-            if (!e.dead && e.target == target) {
-                impl_->kill(e);
-                return;
-            }
+    if (Impl::UpdateEntry* e = impl_->updates.findIf([&](const Impl::UpdateEntry& u) { return u.target == target; }))
+        Impl::kill(impl_->updates, *e);
 }
 
 void Scheduler::schedule(const Callback& callback, Ref* target, float intervalSeconds, unsigned repeat,
@@ -158,53 +110,42 @@ void Scheduler::schedule(const Callback& callback, Ref* target, float intervalSe
     unschedule(key, target);
     Impl::TargetState* state = impl_->stateFor(target, paused);
     ++state->entries;
-    Impl::Timer timer{target, state, key, callback, intervalSeconds, delaySeconds, 0, repeat, 0,
-                      delaySeconds > 0, false};
-    if (impl_->locked)
-        impl_->pendingTimers.push_back(std::move(timer));
-    else
-        impl_->timers.push_back(std::move(timer));
+    impl_->timers.add(Impl::Timer{target, state, key, callback, intervalSeconds, delaySeconds, 0, repeat, 0,
+                                  delaySeconds > 0});
 }
 
 void Scheduler::unschedule(const std::string& key, Ref* target) {
     Impl::TargetState* state = impl_->findState(target);
     if (!state || state->entries == 0) return;
     // At most one live timer per (target, key).
-    for (auto* list : {&impl_->timers, &impl_->pendingTimers})
-        for (Impl::Timer& t : *list)
-            if (!t.dead && t.target == target && t.key == key) {
-                impl_->kill(t);
-                return;
-            }
+    if (Impl::Timer* t =
+            impl_->timers.findIf([&](const Impl::Timer& e) { return e.target == target && e.key == key; }))
+        Impl::kill(impl_->timers, *t);
 }
 
 void Scheduler::unscheduleAllForTarget(Ref* target) {
     auto it = impl_->targets.find(target);
     if (it == impl_->targets.end()) return;
-    Impl::TargetState& state = it->second;
-    // Stops as soon as every live entry of the target is dead; dead ones no
-    // longer point at the state, so it can go right after.
-    for (auto* list : {&impl_->updates, &impl_->pendingUpdates})
-        for (size_t i = 0; i < list->size() && state.entries > 0; ++i)
-            if ((*list)[i].target == target) impl_->kill((*list)[i]);
-    for (auto* list : {&impl_->timers, &impl_->pendingTimers})
-        for (size_t i = 0; i < list->size() && state.entries > 0; ++i)
-            if ((*list)[i].target == target) impl_->kill((*list)[i]);
-    impl_->targets.erase(it);
+    if (it->second.entries > 0) {
+        impl_->updates.forEach([&](Impl::UpdateEntry& e) {
+            if (e.target == target) Impl::kill(impl_->updates, e);
+        });
+        impl_->timers.forEach([&](Impl::Timer& t) {
+            if (t.target == target) Impl::kill(impl_->timers, t);
+        });
+    }
+    // Removed entries no longer read the state, so it can go right away.
+    impl_->targets.erase(target);
 }
 
 void Scheduler::unscheduleAll() {
-    impl_->forEachUpdate([&](Impl::UpdateEntry& e) { impl_->kill(e); });
-    impl_->forEachTimer([&](Impl::Timer& t) { impl_->kill(t); });
+    impl_->updates.clear();
+    impl_->timers.clear();
     impl_->targets.clear();
-    impl_->compact();
 }
 
 bool Scheduler::isScheduled(const std::string& key, const Ref* target) const {
-    bool found = false;
-    std::as_const(*impl_).forEachTimer(
-        [&](const Impl::Timer& t) { found = found || (!t.dead && t.target == target && t.key == key); });
-    return found;
+    return impl_->timers.findIf([&](const Impl::Timer& t) { return t.target == target && t.key == key; }) != nullptr;
 }
 
 void Scheduler::pauseTarget(Ref* target) {
@@ -229,63 +170,51 @@ void Scheduler::performFunctionInMainThread(std::function<void()> function) {
 void Scheduler::update(float dtIn) {
     Impl& m = *impl_;
     const float dt = dtIn * timeScale_;
-    const bool outerLock = m.locked;  // re-entrant update from a call-back: no compaction inside
-    if (!outerLock) m.compact();  // removals between frames only marked their entries
-    m.locked = true;
+    // Both lists are held for the whole tick: an entry scheduled by an update
+    // or a timer call-back starts next frame either way. An update called
+    // from a call-back is a nested walk; the lists settle when the outer ends.
+    {
+        auto heldUpdates = m.updates.walk();
+        auto heldTimers = m.timers.walk();
 
-    // Entries are addressed by index and re-checked after each call: call-backs
-    // may unschedule anything, and new entries wait in the pending lists.
-    for (size_t i = 0; i < m.updates.size(); ++i) {
-        Impl::UpdateEntry& e = m.updates[i];
-        if (e.dead || !e.state || e.state->paused) continue;
-        Ref* target = e.target;
-        target->retain();
-        m.updates[i].callback(dt);
-        target->release();
-    }
-
-    for (size_t i = 0; i < m.timers.size(); ++i) {
-        if (m.timers[i].dead || !m.timers[i].state || m.timers[i].state->paused) continue;
-        Ref* target = m.timers[i].target;
-        target->retain();
-        m.timers[i].elapsed += dt;
-        for (;;) {
-            Impl::Timer& t = m.timers[i];
-            if (t.dead || !t.state || t.state->paused) break;
-            float passed;
-            if (t.useDelay) {
-                if (!timing::reached(t.elapsed, t.delaySeconds)) break;
-                passed = static_cast<float>(t.elapsed);
-                t.elapsed = std::max(0.0, t.elapsed - t.delaySeconds);
-                t.useDelay = false;
-            } else if (t.intervalSeconds <= 0) {
-                passed = dt;
-                t.elapsed = 0;
-            } else {
-                if (!timing::reached(t.elapsed, t.intervalSeconds)) break;
-                passed = static_cast<float>(t.intervalSeconds);
-                t.elapsed = std::max(0.0, t.elapsed - t.intervalSeconds);
-            }
-            ++t.executed;
-            bool last = t.repeat != kRepeatForever && t.executed > t.repeat;
-            // The call-back gets its own copy of nothing: it runs from the entry,
-            // which stays in place because insertions are deferred.
-            t.callback(passed);
-            Impl::Timer& after = m.timers[i];
-            if (last) {
-                m.kill(after);
-                break;
-            }
-            // Every-frame timers fire once per frame; interval timers catch up.
-            if (after.intervalSeconds <= 0) break;
+        for (Impl::UpdateEntry& e : heldUpdates) {
+            if (e.state->paused) continue;
+            RefPtr<Ref> keep(e.target);
+            e.callback(dt);
         }
-        target->release();
-    }
 
-    m.locked = outerLock;
-    if (!outerLock) {
-        m.mergePending();
-        m.compact();
+        for (Impl::Timer& t : heldTimers) {
+            if (t.state->paused) continue;
+            RefPtr<Ref> keep(t.target);
+            t.elapsed += dt;
+            // The entry stays in place while the list is walked, so it is
+            // re-read after each call-back: that may have removed or paused it.
+            while (!m.timers.isRemoved(t) && !t.state->paused) {
+                float passed;
+                if (t.useDelay) {
+                    if (!timing::reached(t.elapsed, t.delaySeconds)) break;
+                    passed = static_cast<float>(t.elapsed);
+                    t.elapsed = std::max(0.0, t.elapsed - t.delaySeconds);
+                    t.useDelay = false;
+                } else if (t.intervalSeconds <= 0) {
+                    passed = dt;
+                    t.elapsed = 0;
+                } else {
+                    if (!timing::reached(t.elapsed, t.intervalSeconds)) break;
+                    passed = static_cast<float>(t.intervalSeconds);
+                    t.elapsed = std::max(0.0, t.elapsed - t.intervalSeconds);
+                }
+                ++t.executed;
+                const bool last = t.repeat != kRepeatForever && t.executed > t.repeat;
+                t.callback(passed);
+                if (last) {
+                    Impl::kill(m.timers, t);
+                    break;
+                }
+                // Every-frame timers fire once per frame; interval timers catch up.
+                if (t.intervalSeconds <= 0) break;
+            }
+        }
     }
 
     {

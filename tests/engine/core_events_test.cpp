@@ -1,6 +1,7 @@
 // Touch claiming, swallowing and order; the back key; menus tracking a finger.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,10 @@ public:
     }
     bool onTouchBegan(Touch*, Event*) override {
         journal_->push_back(name_ + ".began");
+        if (whenTouched) whenTouched();
         return claim_;
     }
+    std::function<void()> whenTouched;  // runs inside the dispatch, after the journal line
     void onTouchMoved(Touch*, Event*) override { journal_->push_back(name_ + ".moved"); }
     void onTouchEnded(Touch*, Event*) override { journal_->push_back(name_ + ".ended"); }
     void onTouchCancelled(Touch*, Event*) override { journal_->push_back(name_ + ".cancelled"); }
@@ -220,6 +223,109 @@ TEST_F(EventsTest, BackKeyReachesRunningLayersOnRelease) {
     EXPECT_TRUE(journal.empty());
     dispatcher()->dispatchKey(EventKeyboard::KeyCode::KEY_BACK, false);
     EXPECT_EQ(journal, (Journal{"a.back"}));
+}
+
+// The dispatch order is kept between touches: each change to the tree or the
+// listeners that moves somebody must show in the next touch.
+TEST_F(EventsTest, OrderFollowsTreeChangesBetweenTouchesAndDuringADispatch) {
+    struct Three {
+        Recorder *a, *b, *c;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Three&)> change;
+        bool duringTheTouch;  // made from c's began (the front-most) instead of between touches
+        Journal thatTouch;    // what the touch in which the change is made hears (during only)
+        Journal next;
+    };
+    auto fixedListener = [&](const std::string& name, int priority) {
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [this, name](Touch*, Event*) {
+            journal.push_back(name);
+            return false;
+        };
+        dispatcher()->addEventListenerWithFixedPriority(l, priority);
+    };
+    const Journal unchanged = {"c.began", "b.began", "a.began"};
+    const std::vector<Case> cases = {
+        {"nothing", [](Three&) {}, false, {}, unchanged},
+        {"z-order raised", [](Three& n) { n.a->setLocalZOrder(5); }, false, {},
+         {"a.began", "c.began", "b.began"}},
+        {"re-ordered onto an equal z: in front of it", [&](Three& n) { scene->reorderChild(n.b, 3); },
+         false, {}, {"b.began", "c.began", "a.began"}},
+        {"removed", [](Three& n) { n.b->removeFromParent(); }, false, {}, {"c.began", "a.began"}},
+        {"added in front",
+         [&](Three&) { scene->addChild(Recorder::create("d", &journal, false, false), 4); }, false,
+         {}, {"d.began", "c.began", "b.began", "a.began"}},
+        {"moved under the front-most",
+         [](Three& n) {
+             RefPtr<Recorder> keep(n.a);
+             n.a->removeFromParent();
+             n.c->addChild(n.a);
+         },
+         false, {}, {"a.began", "c.began", "b.began"}},
+        {"its listener switched off", [](Three& n) { n.b->setTouchEnabled(false); }, false, {},
+         {"c.began", "a.began"}},
+        {"a fixed-priority listener added", [&](Three&) { fixedListener("first", -1); }, false, {},
+         {"first", "c.began", "b.began", "a.began"}},
+        {"hidden", [](Three& n) { n.b->setVisible(false); }, false, {}, {"c.began", "a.began"}},
+        {"z-order raised during the touch", [](Three& n) { n.a->setLocalZOrder(5); }, true, unchanged,
+         {"a.began", "c.began", "b.began"}},
+        {"added during the touch: heard from the next one",
+         [&](Three&) { scene->addChild(Recorder::create("d", &journal, false, false), 4); }, true,
+         unchanged, {"d.began", "c.began", "b.began", "a.began"}},
+        {"removed during the touch: not heard any more", [](Three& n) { n.b->removeFromParent(); },
+         true, {"c.began", "a.began"}, {"c.began", "a.began"}},
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        dispatcher()->removeAllEventListeners();  // the fixed-priority one of an earlier case
+        Three n{Recorder::create("a", &journal, false, false), Recorder::create("b", &journal, false, false),
+                Recorder::create("c", &journal, false, false)};
+        scene->addChild(n.a, 1);
+        scene->addChild(n.b, 2);
+        scene->addChild(n.c, 3);
+        journal.clear();
+        h.touchDown(1, 1);
+        h.touchUp(1, 1);
+        ASSERT_EQ(journal, unchanged) << c.name;
+        journal.clear();
+        if (c.duringTheTouch) {
+            n.c->whenTouched = [&] {
+                n.c->whenTouched = nullptr;
+                c.change(n);
+            };
+            h.touchDown(1, 1);
+            h.touchUp(1, 1);
+            EXPECT_EQ(journal, c.thatTouch) << c.name;
+            journal.clear();
+        } else {
+            c.change(n);
+        }
+        h.touchDown(1, 1);
+        h.touchUp(1, 1);
+        EXPECT_EQ(journal, c.next) << c.name;
+    }
+}
+
+TEST_F(EventsTest, ATouchDispatchedFromACallBackWhileAListenerDiesReachesOnlyTheLiving) {
+    Recorder* front = Recorder::create("front", &journal, false, false);
+    Recorder* back = Recorder::create("back", &journal, true, false);
+    scene->addChild(back, 1);
+    scene->addChild(front, 2);
+    h.step();  // only the scene holds them now
+    bool inside = false;
+    front->whenTouched = [&] {
+        if (inside) return;
+        inside = true;
+        back->removeFromParent();  // destroyed here; the outer touch has yet to reach it
+        h.touchDown(5, 5, 1);
+        h.touchUp(5, 5, 1);
+    };
+    h.touchDown(1, 1);
+    h.touchUp(1, 1);
+    h.touchDown(1, 1);
+    EXPECT_EQ(journal, (Journal{"front.began", "front.began", "front.began"}));
 }
 
 // --- menus

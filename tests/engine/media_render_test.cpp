@@ -2,11 +2,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/assets/SpriteFrame.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/headless/HeadlessSession.h"
+#include "engine/platform/GLView.h"
 #include "engine/render/Label.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Renderer.h"
@@ -371,6 +374,239 @@ TEST_F(MediaScreenshot, RotatedSheetFrameLabelAndFadedSprite) {
     EXPECT_GT(bright, 50);
     EXPECT_GT(rim, 20);
     EXPECT_TRUE(near(session.pixelAt(568, 100), eng::Color4B(0, 0, 0, 255), 0));
+}
+
+// The pixels of a box of the last drawn frame (design units, which are the
+// session's pixels here).
+std::vector<eng::Color4B> grabBox(const eng::HeadlessSession& session, const eng::Label* label) {
+    Vec2 at = label->getPosition();
+    Size box = label->getContentSize();
+    std::vector<eng::Color4B> pixels;
+    for (int y = int(at.y - box.height / 2) - 2; y < int(at.y + box.height / 2) + 2; ++y)
+        for (int x = int(at.x - box.width / 2) - 2; x < int(at.x + box.width / 2) + 2; ++x)
+            pixels.push_back(session.pixelAt(x, y));
+    return pixels;
+}
+
+// A node whose draw changes a label: a change in the middle of the frame.
+class ChangesALabelWhenDrawn : public eng::Node {
+public:
+    eng::Label* label = nullptr;
+    std::string text;
+    void draw(eng::Renderer&, const AffineTransform&) override {
+        if (label && !text.empty()) label->setString(text);
+    }
+};
+
+TEST_F(MediaScreenshot, ChangedLabelsShowTheirNewTextHoweverAndWheneverTheyChange) {
+    eng::HeadlessSession session;
+    eng::Scene* scene = eng::Scene::create();
+    auto* changer = new ChangesALabelWhenDrawn();
+    changer->init();
+    changer->autorelease();
+    scene->addChild(changer, -1);  // drawn before the labels
+    eng::Label* subject = eng::Label::createWithTTF("Gold 100", "fonts/arial.ttf", 30);
+    subject->setPosition(Vec2(300, 320));
+    scene->addChild(subject);
+    eng::Label* neighbour = eng::Label::createWithTTF("Time 10", "fonts/arial.ttf", 30);
+    neighbour->setPosition(Vec2(800, 320));
+    scene->addChild(neighbour);
+    eng::Director::getInstance()->runWithScene(scene);
+    eng::Director::getInstance()->mainLoop(0);
+    session.draw();
+
+    // What a label that never changed shows for the text, at the same place.
+    auto expected = [&](eng::Label* like, const std::string& text) {
+        eng::RefPtr<eng::Label> fresh = eng::Label::createWithTTF(text, "fonts/arial.ttf", 30);
+        fresh->setPosition(like->getPosition());
+        like->setVisible(false);
+        scene->addChild(fresh);
+        session.draw();
+        auto pixels = grabBox(session, fresh);
+        fresh->removeFromParent();
+        like->setVisible(true);
+        return pixels;
+    };
+
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& text)> change;  // ends with the frame drawn
+        bool neighbourToo;
+    };
+    const std::vector<Case> cases = {
+        {"between frames", [&](const std::string& t) { subject->setString(t); session.draw(); }, false},
+        {"two labels of one page in one frame",
+         [&](const std::string& t) {
+             subject->setString(t);
+             neighbour->setString(t);
+             long uploads = eng::Texture2D::uploadCount();
+             session.draw();
+             EXPECT_EQ(eng::Texture2D::uploadCount() - uploads, 1);  // one per changed page
+         },
+         true},
+        {"two labels of one page in one frame, the other way round",
+         [&](const std::string& t) {
+             neighbour->setString(t);
+             subject->setString(t);
+             session.draw();
+         },
+         true},
+        {"while hidden, then shown",
+         [&](const std::string& t) {
+             subject->setVisible(false);
+             subject->setString(t);
+             long renders = eng::Label::renderCount();
+             session.draw();
+             EXPECT_EQ(eng::Label::renderCount(), renders);  // nothing to show yet
+             subject->setVisible(true);
+             session.draw();
+         },
+         false},
+        {"by a node drawn before it in the same frame",
+         [&](const std::string& t) {
+             changer->label = subject;
+             changer->text = t;
+             session.draw();
+             changer->label = nullptr;
+         },
+         false},
+        {"and then its page grew",
+         [&](const std::string& t) {
+             subject->setString(t);
+             session.draw();
+             eng::Texture2D* page = subject->getTexture();
+             const int before = page->getPixelsHigh();
+             // Other sizes take shelves of their own, so the page must grow.
+             for (int i = 0; i < 30; ++i) {
+                 eng::Label* other = eng::Label::createWithTTF("Other " + std::to_string(i), "fonts/arial.ttf",
+                                                               float(12 + i * 2));
+                 other->setPosition(Vec2(float(40 + i * 30), 100));
+                 scene->addChild(other);
+             }
+             session.draw();
+             EXPECT_EQ(subject->getTexture(), page);
+             EXPECT_GT(page->getPixelsHigh(), before);
+             EXPECT_LE(page->getPixelsHigh(), eng::LabelAtlas::kPageHeight);
+         },
+         false},
+        {"and then the device was reset",
+         [&](const std::string& t) {
+             subject->setString(t);
+             session.draw();
+             eng::renderdevice::deviceReset();
+             session.draw();
+         },
+         false},
+    };
+    int n = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "Gold " + std::to_string(n++);
+        c.change(text);
+        auto shown = grabBox(session, subject);
+        auto shownNeighbour = grabBox(session, neighbour);
+        EXPECT_TRUE(shown == expected(subject, text));
+        if (c.neighbourToo) {
+            EXPECT_TRUE(shownNeighbour == expected(neighbour, text));
+        }
+    }
+}
+
+TEST_F(MediaLabel, PlacingWhileAFrameIsDrawnNeverGrowsAPage) {
+    eng::LabelAtlas& atlas = eng::LabelAtlas::instance();
+    std::vector<uint8_t> picture(size_t(200) * 120 * 4, 255);
+    eng::LabelAtlas::Slot low = atlas.place(picture.data(), 200, 20);
+    ASSERT_TRUE(low);
+    const int height = low.page->getPixelsHigh();
+    EXPECT_LT(height, eng::LabelAtlas::kPageHeight);  // a page starts low
+    std::vector<eng::LabelAtlas::Slot> slots;
+    // Tall pictures while drawing: wherever they go, no page grows under them.
+    for (int i = 0; i < 6; ++i) {
+        slots.push_back(atlas.place(picture.data(), 200, 120, false));
+        ASSERT_TRUE(slots.back());
+        EXPECT_EQ(low.page->getPixelsHigh(), height);
+        EXPECT_LE(slots.back().y + slots.back().height, slots.back().page->getPixelsHigh());
+    }
+    // Between frames the page grows instead, keeping its power-of-two height.
+    for (int i = 0; i < 6; ++i) slots.push_back(atlas.place(picture.data(), 200, 120));
+    EXPECT_GT(low.page->getPixelsHigh(), height);
+    EXPECT_EQ(low.page->getPixelsHigh() & (low.page->getPixelsHigh() - 1), 0);
+    for (auto& s : slots) {
+        EXPECT_LE(s.y + s.height, s.page->getPixelsHigh());
+        atlas.release(s);
+    }
+    atlas.release(low);
+}
+
+// Forwards to a real target and notes every upload that happens while the
+// frame's geometry is being drawn.
+class UploadWatch : public eng::RenderTarget {
+public:
+    explicit UploadWatch(eng::RenderTarget* inner) : inner_(inner) {}
+    void beginFrame(const eng::Color4B& clear) override {
+        inner_->beginFrame(clear);
+        atBegin_ = eng::Texture2D::uploadCount();
+        uploadsDuringDraws = calls = 0;
+    }
+    void drawGeometry(eng::Texture2D* texture, BlendMode blend, const Vertex* v, int n, const int* idx,
+                      int ni) override {
+        inner_->drawGeometry(texture, blend, v, n, idx, ni);
+        ++calls;
+        uploadsDuringDraws = eng::Texture2D::uploadCount() - atBegin_;
+    }
+    void endFrame() override { inner_->endFrame(); }
+    void setDesignSize(const Size& size) override { inner_->setDesignSize(size); }
+    long uploadsDuringDraws = 0;
+    int calls = 0;
+
+private:
+    eng::RenderTarget* inner_;
+    long atBegin_ = 0;
+};
+
+TEST_F(MediaScreenshot, ChangedPagesAreUploadedOnceBeforeTheFrameIsDrawn) {
+    eng::HeadlessSession session(640, 320);
+    eng::Director* director = eng::Director::getInstance();
+    UploadWatch watch(director->getOpenGLView()->getBackend()->getRenderTarget());
+    eng::Renderer renderer(&watch);
+    eng::Renderer* sessionRenderer = director->getRenderer();
+    director->setRenderer(&renderer);
+    Picture bar(40, 20, mediatest::kBlue);
+    eng::Image* image = eng::Image::create();
+    ASSERT_TRUE(image->initWithRawData(bar.rgba.data(), bar.width, bar.height));
+    eng::Texture2D* barTexture = eng::Texture2D::createWithImage(image);
+    eng::Scene* scene = eng::Scene::create();
+    std::vector<eng::Label*> labels;
+    for (int i = 0; i < 6; ++i) {
+        // A bar under each label, as on the head-up display: a draw call each.
+        eng::Sprite* s = eng::Sprite::createWithTexture(barTexture);
+        s->setPosition(Vec2(float(50 + i * 100), 160));
+        scene->addChild(s);
+        eng::Label* l = eng::Label::createWithTTF("$" + std::to_string(i), "fonts/arial.ttf", 20);
+        l->setPosition(Vec2(float(50 + i * 100), 160));
+        scene->addChild(l);
+        labels.push_back(l);
+    }
+    director->runWithScene(scene);
+    director->mainLoop(0);
+    // Uploads of one drawn frame before its first draw.
+    auto frame = [&] {
+        long before = eng::Texture2D::uploadCount();
+        director->drawScene();
+        return eng::Texture2D::uploadCount() - before - watch.uploadsDuringDraws;
+    };
+    frame();
+    EXPECT_EQ(watch.uploadsDuringDraws, 0);
+    EXPECT_EQ(watch.calls, 12);
+    EXPECT_EQ(frame(), 0);  // nothing changed
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (size_t i = 0; i < labels.size(); i += size_t(round + 1))
+            labels[i]->setString("$" + std::to_string(1000 + round * 10 + int(i)));
+        EXPECT_EQ(frame(), 1);
+        EXPECT_EQ(watch.uploadsDuringDraws, 0);
+    }
+    director->setRenderer(sessionRenderer);
 }
 
 TEST(MediaHeadless, TexturesMadeBeforeTheRendererDrawOnceItExists) {
