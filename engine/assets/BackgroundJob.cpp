@@ -5,9 +5,6 @@
 #include <deque>
 #include <thread>
 #include <vector>
-#ifdef __linux__
-#include <sys/resource.h>
-#endif
 #endif
 
 namespace eng {
@@ -18,6 +15,7 @@ namespace {
 // A few workers, started as they are first needed and kept: a screen's
 // pictures and sheets are a dozen jobs at once, and starting a thread for
 // each would cost the main thread a millisecond and crowd it off the cores.
+// One core is always left to the main thread.
 // Never destroyed: workers may still be waiting on it while the process ends.
 class WorkerPool {
 public:
@@ -43,12 +41,6 @@ private:
         maxWorkers_ = int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u));
     }
     void serve() {
-#ifdef __linux__
-        // A little below the main thread (Linux keeps a nice value per
-        // thread), so that on a busy machine the frames keep their pace and
-        // the workers take what is left.
-        setpriority(PRIO_PROCESS, 0, 5);
-#endif
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             ++idle_;
