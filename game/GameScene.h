@@ -193,6 +193,11 @@ public:
     void clearItem(eng::Ref* sender);
     void menuTimeCallback(eng::Ref* sender);
     void menuLampCallback(eng::Ref* sender);
+    // The lamp flash's sheet: its frames now, its picture when first drawn.
+    void addLampFlashSheet();
+    // The lamp button is pressed: if the lamp can be used, its flash starts
+    // decoding on a worker, so that the release finds it (mostly) ready.
+    void prepareLampFlash();
     void runExplosionEffect(const eng::Vec2& position);
     void destroyExplodeItems(eng::Ref* sender);
     // The lucky reward rule: turns a lucky bag's or pearl's code (0..7) into the

@@ -133,6 +133,7 @@ void GameScene::initStockButtons(eng::Menu* menu) {
         this->*row.cell = cell;
 
         CustomMenuItemSprite* button = CustomMenuItemSprite::createWithFrameName(row.frame, this, row.callback);
+        if (row.cell == &GameScene::lampCell) button->setPressCallback([this] { prepareLampFlash(); });
         button->setPosition(cell->getPosition() + eng::Vec2(0, row.buttonDy));
         button->setScale(kButtonScale);
         menu->addChild(button);

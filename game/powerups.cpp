@@ -1,6 +1,8 @@
 #include "app/GameFont.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
@@ -16,6 +18,11 @@ constexpr float kStickScale = 0.4f;
 // breaks what hangs on the claw, so its blast is smaller, about the size of a
 // large nugget and its dust.
 constexpr float kBlastScale = 0.6f;
+
+// The lamp flash is the biggest picture of a level and most levels never show
+// it: its frames are there from the start, its pixels come with the first flash.
+constexpr const char* kLampFlashSheet = "Graphics/image_lamp_flash.plist";
+constexpr const char* kLampFlashPicture = "Graphics/image_lamp_flash.png";
 
 eng::Animate* playOnce(eng::Animation* animation) {
     // Every user plays its own copy so the stored animation keeps one loop.
@@ -85,6 +92,16 @@ void GameScene::menuTimeCallback(eng::Ref*) {
                                             eng::FadeOut::create(1)));
     }
     updateDianamiteDisplay(0);
+}
+
+void GameScene::addLampFlashSheet() {
+    frameCache->addSpriteFramesWithFile(kLampFlashSheet,
+                                        eng::TextureCache::getInstance()->addImageWhenFirstDrawn(kLampFlashPicture));
+}
+
+void GameScene::prepareLampFlash() {
+    if (levelFinished || lampCount <= 0 || lampUsed) return;
+    eng::TextureCache::getInstance()->preloadImages({kLampFlashPicture});
 }
 
 void GameScene::menuLampCallback(eng::Ref*) {

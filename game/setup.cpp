@@ -70,6 +70,7 @@ bool GameScene::init() {
     pictures.insert(pictures.end(), std::begin(kPausePictures), std::end(kPausePictures));
     eng::TextureCache::getInstance()->preloadImages(pictures);
     for (const std::string& sheet : sheets) frameCache->addSpriteFramesWithFile(sheet);
+    addLampFlashSheet();
 
     char event[48];
     std::snprintf(event, sizeof event, "Game Scene Level %d", _level);

@@ -18,6 +18,7 @@
 #include "engine/events/Touch.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/UserDefault.h"
@@ -100,7 +101,22 @@ bool LevelScene::init() {
 
     mapNode->setPositionX(visibleSize.width / 2 - lastVisitX);
     clampMap();
+    decodeMapPicturesNearView();
     return true;
+}
+
+void LevelScene::decodeMapPicturesNearView() {
+    // What is on screen, in the map's units, and a screen's width either way:
+    // time enough for a worker to decode a picture before a glide reaches it.
+    const float shown = visibleOrigin.x - mapNode->getPositionX();
+    const float from = shown - visibleSize.width, to = shown + 2 * visibleSize.width;
+    for (eng::Sprite* picture : mapPictures) {
+        eng::Texture2D* texture = picture->getTexture();
+        if (!texture || !texture->isWaitingForFirstDraw()) continue;
+        const float left = picture->getPositionX(), right = left + picture->getContentSize().width;
+        if (right < from || left > to) continue;
+        eng::TextureCache::getInstance()->preloadImages({texture->getPath()});
+    }
 }
 
 void LevelScene::initMapPictures() {
@@ -109,7 +125,12 @@ void LevelScene::initMapPictures() {
     for (int n = 1; n <= kMapPictureCount; ++n) {
         char file[32];
         std::snprintf(file, sizeof file, "Graphics/map%d.png", n);
-        eng::Sprite* picture = eng::Sprite::create(file);
+        // A visit to the map mostly shows a screen or two of it: a picture is
+        // read when the view comes near it (decodeMapPicturesNearView), at the
+        // latest when it is first drawn.
+        eng::Texture2D* texture = eng::TextureCache::getInstance()->addImageWhenFirstDrawn(file);
+        eng::Sprite* picture = texture ? eng::Sprite::createWithTexture(texture) : eng::Sprite::create();
+        mapPictures.push_back(picture);
         picture->setAnchorPoint({0, 0.5f});
         picture->setPosition(pictureX, middleY);
         mapNode->addChild(picture, kMapZ);
@@ -269,6 +290,7 @@ void LevelScene::update(float dt) {
     mapNode->runAction(glide.get());
     scrollVelocity -= scrollVelocity / scrollDamping;
     clampMap();
+    decodeMapPicturesNearView();
 }
 
 void LevelScene::onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event*) {

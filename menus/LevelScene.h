@@ -55,6 +55,9 @@ public:
 
     // --- steps of init
     void initMapPictures();
+    // Starts decoding the map pictures near the part of the map on screen
+    // that are not read yet (on init and every frame; usually nothing to do).
+    void decodeMapPicturesNearView();
     // The markers, numbers and stars from "Graphics/levels.plist" and the
     // store; returns the x of the last visited level's marker (0 if none).
     float initLevelMarkers();
@@ -89,6 +92,7 @@ public:
     // --- the map
     eng::SpriteFrameCache* frameCache = nullptr;
     eng::Node* mapNode = nullptr;
+    std::vector<eng::Sprite*> mapPictures;  // left to right, children of mapNode
     float dragStartMapX = 0;
     eng::Size visibleSize;
     eng::Vec2 visibleOrigin;

@@ -137,6 +137,7 @@ void CustomMenuItemSprite::applyEffectScale(float scaleX, float scaleY) {
 
 void CustomMenuItemSprite::selected() {
     eng::MenuItem::selected();
+    if (pressCallback) pressCallback();
     stopAllActionsByTag(kPressEffectTag);
     eng::Action* pop = eng::Sequence::create(
         PopScaleTo::create(kPopSeconds, times(baseScale.x, kPopFactor), times(baseScale.y, kPopFactor)),

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/ui/MenuItem.h"
@@ -62,6 +63,9 @@ public:
 
     void selected() override;
     void unselected() override;
+    // Called when a finger goes down on the button, before any release: for
+    // work the button's call-back will want done (nothing by default).
+    void setPressCallback(std::function<void()> onPress) { pressCallback = std::move(onPress); }
     void setEnabled(bool enabled) override;
     void updateImagesVisibility() override;
 
@@ -84,4 +88,5 @@ private:
     void replaceImage(eng::Node*& slot, eng::Node* image, int tag);
 
     eng::Vec2 baseScale;  // zero until initialised, then (1, 1)
+    std::function<void()> pressCallback;
 };

@@ -56,6 +56,20 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     return texture;
 }
 
+Texture2D* TextureCache::addImageWhenFirstDrawn(const std::string& fileName) {
+    FileUtils* files = FileUtils::getInstance();
+    const std::string full = files->fullPathForFilename(fileName);
+    if (full.empty() || textures_.count(full)) return addImage(fileName);
+    int width = 0, height = 0;
+    if (!readImageSize(full, &width, &height)) return addImage(fileName);  // which says what is wrong
+    Texture2D* texture = Texture2D::createWhenFirstDrawn(width, height, full);
+    if (!texture) return nullptr;
+    texture->setContentScale(files->contentScaleOf(full));
+    texture->retain();
+    textures_[full] = texture;
+    return texture;
+}
+
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
     auto it = textures_.find(key);
     if (it != textures_.end()) return it->second;
@@ -77,7 +91,14 @@ void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
     for (const std::string& name : fileNames) {
         Picture p;
         p.full = files->fullPathForFilename(name);
-        if (p.full.empty() || textures_.count(p.full) || !readImageSize(p.full, &p.width, &p.height)) continue;
+        if (p.full.empty()) continue;
+        if (auto cached = textures_.find(p.full); cached != textures_.end()) {
+            Texture2D* texture = cached->second;
+            if (texture->isWaitingForFirstDraw() && texture->decodeAhead(BackgroundDecode::start(p.full)))
+                pending_.emplace_back(texture);
+            continue;
+        }
+        if (!readImageSize(p.full, &p.width, &p.height)) continue;
         if (std::any_of(pictures.begin(), pictures.end(), [&](const Picture& q) { return q.full == p.full; })) continue;
         pictures.push_back(std::move(p));
     }

@@ -19,11 +19,16 @@ public:
     // file: nullptr and a log line.
     Texture2D* addImage(const std::string& fileName);
     Texture2D* addImage(Image* image, const std::string& key);
+    // Like addImage, but a PNG is only read and decoded when its texture is
+    // first drawn; until then the texture has the size of the file's header
+    // and holds no pixels. A file that is not a PNG is decoded at once.
+    Texture2D* addImageWhenFirstDrawn(const std::string& fileName);
     Texture2D* getTextureForKey(const std::string& key) const;
     // Starts decoding these PNG files on worker threads (a screen about to be
     // built asks for its pictures all at once); addImage then returns their
     // textures at once, and the pixels follow (uploadFinishedPictures, or the
-    // first draw). Files already cached, missing or not PNG are left to addImage.
+    // first draw). A texture waiting for its first draw starts its decode
+    // too. Other files already cached, missing or not PNG are left to addImage.
     void preloadImages(const std::vector<std::string>& fileNames);
     // Moves the pixels of finished decodes into their textures for a few
     // milliseconds (main thread, once a frame, before drawing).

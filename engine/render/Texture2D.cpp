@@ -73,6 +73,19 @@ Texture2D* Texture2D::createPending(int width, int height, std::shared_ptr<Backg
     return texture;
 }
 
+Texture2D* Texture2D::createWhenFirstDrawn(int width, int height, const std::string& fullPath) {
+    if (fullPath.empty() || width <= 0 || height <= 0) return nullptr;
+    auto* texture = new Texture2D();
+    texture->width_ = width;
+    texture->height_ = height;
+    texture->path_ = fullPath;
+    texture->waitingForFirstDraw_ = true;
+    liveTextures().insert(texture);
+    ++gCreations;
+    texture->autorelease();
+    return texture;
+}
+
 Texture2D* Texture2D::createBlank(int width, int height) {
     if (width <= 0 || height <= 0) return nullptr;
     auto* texture = new Texture2D();
@@ -83,6 +96,32 @@ Texture2D* Texture2D::createBlank(int width, int height) {
     ++gCreations;
     texture->autorelease();
     return texture;
+}
+
+void Texture2D::loadForFirstDraw() {
+    waitingForFirstDraw_ = false;
+    Image* image = Image::create();
+    image->retain();
+    if (!image->initWithImageFile(path_)) {
+        reloadFailed_ = true;  // logged by the decoder; draws nothing, like a missing picture
+    } else if (image->getWidth() != width_ || image->getHeight() != height_) {
+        // Frames were cut from the size its header gave; other pixels would put them in the wrong places.
+        log("Texture: %s is %dx%d, its header said %dx%d", path_.c_str(), image->getWidth(), image->getHeight(), width_,
+            height_);
+        reloadFailed_ = true;
+    } else {
+        opaque_ = image->isOpaque();
+        if (!upload(image->getData().data())) reloadFailed_ = true;
+    }
+    image->releaseData();
+    image->release();
+}
+
+bool Texture2D::decodeAhead(std::shared_ptr<BackgroundDecode> decode) {
+    if (!waitingForFirstDraw_ || !decode) return false;
+    waitingForFirstDraw_ = false;
+    pending_ = std::move(decode);
+    return true;
 }
 
 bool Texture2D::completePending(bool wait) {
@@ -248,6 +287,7 @@ void Texture2D::uploadChanges() {
 
 bool Texture2D::reload() {
     if (isPending()) return completePending(true) && native_;
+    if (waitingForFirstDraw_) return true;  // nothing to rebuild yet: it loads when drawn
     if (!path_.empty()) {
         Image* image = Image::create();
         image->retain();
@@ -275,6 +315,10 @@ SDL_Texture* Texture2D::getNativeTextureForDrawing() {
     if (hasChangesToUpload()) uploadChanges();
     if (native_ && nativeOwner_ == gRenderer) return native_;
     if (!gRenderer || reloadFailed_) return nullptr;
+    if (waitingForFirstDraw_) {
+        loadForFirstDraw();
+        return reloadFailed_ ? nullptr : native_;
+    }
     // First draw on this renderer (the texture was made before it, or the
     // device was reset): rebuild from the source.
     if (!reload()) reloadFailed_ = true;

@@ -32,6 +32,15 @@ public:
     // Not all of its pixels are in the native texture yet: drawing it now
     // would show a part of the picture, so a draw completes it first.
     bool isPending() const { return pending_ != nullptr || staged_ != nullptr; }
+    // A picture file of a known size that is read and decoded only when it is
+    // first drawn: for big pictures that most visits to a screen never show.
+    // A file that then does not decode logs one line and draws nothing.
+    static Texture2D* createWhenFirstDrawn(int width, int height, const std::string& fullPath);
+    // Still waiting for its first draw (createWhenFirstDrawn).
+    bool isWaitingForFirstDraw() const { return waitingForFirstDraw_; }
+    // A texture waiting for its first draw that will soon be needed takes a
+    // decode started on a worker and becomes pending; false for any other.
+    bool decodeAhead(std::shared_ptr<BackgroundDecode> decode);
     // Every pixel fully opaque: sprites draw it without blending, which is
     // the same picture for much less work where there is no GPU.
     bool isOpaque() const { return opaque_; }
@@ -89,6 +98,7 @@ protected:
     bool createNative(SDL_Renderer* renderer);
     void takeDecoded();
     void uploadStaged(long bandPixels);
+    void loadForFirstDraw();
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
     int width_ = 0, height_ = 0;
@@ -101,6 +111,7 @@ protected:
     RefPtr<Image> staged_;
     int stagedRows_ = 0;
     bool reloadFailed_ = false;
+    bool waitingForFirstDraw_ = false;
     // The rectangle changed since the last upload; empty when right <= left.
     int changeLeft_ = 0, changeTop_ = 0, changeRight_ = 0, changeBottom_ = 0;
     bool opaque_ = false;

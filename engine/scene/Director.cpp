@@ -328,8 +328,9 @@ void Director::mainLoop(float dt) {
         const bool changed = !drewAnyFrame_ || drawnScene_ != runningScene_ || drawnRevision_ != Node::sceneRevision();
         // A screen whose pictures are still arriving is not shown half drawn,
         // nor does its first frame stall for them: the last frame stays a
-        // little longer.
-        const bool arriving = pictures->hasPicturesInFlight();
+        // little longer. Pictures asked for once a screen shows (a power-up's)
+        // hold nothing.
+        const bool arriving = drawnScene_ != runningScene_ && pictures->hasPicturesInFlight();
         if (!arriving) framesHeldForPictures_ = 0;
         const bool hold = arriving && framesHeldForPictures_ < kMaxFramesHeldForPictures;
         if (hold) ++framesHeldForPictures_;

@@ -88,9 +88,9 @@ public:
     bool isDrawOnlyWhenChanged() const { return drawOnlyWhenChanged_; }
     // Whether the last mainLoop drew a frame.
     bool didDrawLastFrame() const { return drewLastFrame_; }
-    // Frames in a row not drawn while preloaded pictures were still on their
-    // way (the screen keeps its last frame meanwhile); after that many the
-    // frame is drawn anyway and waits for them.
+    // Frames in a row a new screen is not drawn while preloaded pictures are
+    // still on their way (the last frame stays meanwhile); after that many it
+    // is drawn anyway and waits for them.
     static constexpr int kMaxFramesHeldForPictures = 30;
     // Longest dt handed to actions and timers; longer frames are clamped.
     void setMaxFrameDelta(float seconds) { maxFrameDelta_ = seconds; }

@@ -15,6 +15,7 @@
 #include "engine/assets/Image.h"
 #include "engine/assets/ImageDecoder.h"
 #include "engine/assets/TextureCache.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "tests/engine/media_support.h"
@@ -252,6 +253,116 @@ TEST_F(MediaImage, PreloadedPicturesArriveLaterAndBrokenOnesStillLogOnce) {
     EXPECT_EQ(logCount("missing.png"), 0);
     EXPECT_EQ(cache->addImage("missing.png"), nullptr);  // left to addImage, which says so
     EXPECT_EQ(logCount("missing.png"), 1);
+}
+
+// Pictures read only when first drawn: the texture has the header's size at
+// once and no pixels until a draw asks for them. Whatever is wrong with the
+// file by then logs one line, and the texture draws nothing however often it
+// is asked again.
+TEST_F(MediaImage, PicturesReadWhenFirstDrawn) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string atDraw;  // what the file holds when it is drawn ("" = removed)
+        int width, height;
+        bool draws;
+        const char* logged;  // part of the one line, or nullptr
+    };
+    const std::string good = png(5, 3, 6, scanlines(5, 3, 4, 9));
+    const std::string cut = kSignature + ihdr(16, 16, 8, 6) + chunk("IDAT", zlibStored(scanlines(16, 16, 4, 0)).substr(0, 40));
+    const std::string other = png(6, 2, 6, scanlines(6, 2, 4, 3));
+    const Case cases[] = {
+        {"good", good, good, 5, 3, true, nullptr},
+        {"cut image data", cut, cut, 16, 16, false, "cannot be decoded"},
+        {"replaced by another size", good, other, 5, 3, false, "its header said 5x3"},
+        {"removed before the draw", good, "", 5, 3, false, "cannot be read"},
+    };
+    auto backend = eng::createHeadlessBackend(16, 16);
+    auto* cache = eng::TextureCache::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLog();
+        writeFile("late.png", c.file);
+        eng::Texture2D* texture = cache->addImageWhenFirstDrawn("late.png");
+        ASSERT_NE(texture, nullptr);
+        EXPECT_TRUE(texture->isWaitingForFirstDraw());
+        EXPECT_EQ(texture->getPixelsWide(), c.width);
+        EXPECT_EQ(texture->getPixelsHigh(), c.height);
+        EXPECT_EQ(texture->getNativeTexture(), nullptr);
+        EXPECT_EQ(cache->addImageWhenFirstDrawn("late.png"), texture);
+        EXPECT_EQ(cache->addImage("late.png"), texture);  // no decode behind its back
+        EXPECT_TRUE(texture->isWaitingForFirstDraw());
+        if (c.atDraw.empty()) std::remove(path("late.png").c_str());
+        else writeFile("late.png", c.atDraw);
+        EXPECT_EQ(texture->getNativeTextureForDrawing() != nullptr, c.draws);
+        EXPECT_EQ(texture->getNativeTextureForDrawing() != nullptr, c.draws);
+        EXPECT_FALSE(texture->isWaitingForFirstDraw());
+        if (c.logged) {
+            ASSERT_EQ(logLines().size(), 1u);
+            EXPECT_NE(logLines()[0].find(c.logged), std::string::npos) << logLines()[0];
+            EXPECT_NE(logLines()[0].find("late.png"), std::string::npos) << logLines()[0];
+        } else {
+            EXPECT_TRUE(logLines().empty());
+        }
+        cache->removeAllTextures();
+        drainPool();
+    }
+}
+
+// What cannot wait for a draw is handled as addImage handles it: a JPEG is
+// decoded at once, a file that is no picture or is missing gives no texture and
+// one line. Without a renderer nothing is ever decoded.
+TEST_F(MediaImage, PicturesThatCannotWaitForTheirFirstDraw) {
+    eng::Image* source = eng::Image::create();
+    const mediatest::Picture yellow(4, 4, mediatest::kYellow);
+    ASSERT_TRUE(source->initWithRawData(yellow.rgba.data(), 4, 4));
+    ASSERT_TRUE(source->saveToFile(path("photo.jpg"), true));
+    writeFile("lies.png", std::string("BM\x1d\0\0\0\0\0\0\0\x1a\0\0\0\x0c\0\0\0\xff\xff\xff\x7f\x01\0\x20\0\0\0\0", 29));
+    writeFile("later.png", png(5, 3, 6, scanlines(5, 3, 4, 9)));
+    auto* cache = eng::TextureCache::getInstance();
+
+    eng::Texture2D* photo = cache->addImageWhenFirstDrawn("photo.jpg");
+    ASSERT_NE(photo, nullptr);
+    EXPECT_FALSE(photo->isWaitingForFirstDraw());
+    EXPECT_EQ(photo->getPixelsWide(), 4);
+    EXPECT_EQ(cache->addImageWhenFirstDrawn("lies.png"), nullptr);
+    EXPECT_EQ(logCount("lies.png"), 1);
+    EXPECT_EQ(cache->addImageWhenFirstDrawn("missing.png"), nullptr);
+    EXPECT_EQ(logCount("missing.png"), 1);
+
+    eng::Texture2D* later = cache->addImageWhenFirstDrawn("later.png");
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->getNativeTextureForDrawing(), nullptr);  // no renderer in this test
+    EXPECT_TRUE(later->isWaitingForFirstDraw());
+    EXPECT_TRUE(later->reload());  // a device reset leaves it waiting
+    EXPECT_TRUE(later->isWaitingForFirstDraw());
+    EXPECT_EQ(logLines().size(), 2u);
+}
+
+// A screen that sees a waiting picture coming (a map scrolling towards it)
+// has it decoded on a worker; a broken one still logs its one line.
+TEST_F(MediaImage, AWaitingPictureCanBeDecodedAhead) {
+    writeFile("ahead.png", png(5, 3, 6, scanlines(5, 3, 4, 9)));
+    writeFile("broken.png", kSignature + ihdr(16, 16, 8, 6) + chunk("IDAT", zlibStored(scanlines(16, 16, 4, 0)).substr(0, 40)));
+    auto* cache = eng::TextureCache::getInstance();
+    eng::Texture2D* ahead = cache->addImageWhenFirstDrawn("ahead.png");
+    eng::Texture2D* broken = cache->addImageWhenFirstDrawn("broken.png");
+    ASSERT_NE(ahead, nullptr);
+    ASSERT_NE(broken, nullptr);
+    cache->preloadImages({"ahead.png", "broken.png"});
+    cache->preloadImages({"ahead.png"});  // asked again while it decodes: one decode
+#if CQ_THREADS
+    EXPECT_FALSE(ahead->isWaitingForFirstDraw());
+    EXPECT_TRUE(ahead->isPending());
+    cache->finishAllPictures();
+    EXPECT_FALSE(ahead->isPending());
+    EXPECT_FALSE(broken->isPending());
+    EXPECT_EQ(logCount("broken.png"), 1);
+#else
+    EXPECT_TRUE(ahead->isWaitingForFirstDraw());
+#endif
+    EXPECT_EQ(logCount("ahead.png"), 0);
+    EXPECT_EQ(cache->addImage("ahead.png"), ahead);
 }
 
 TEST(ImageDecoder, ChecksTheSizeAgainstTheCallersLimits) {

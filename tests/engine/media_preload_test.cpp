@@ -168,6 +168,13 @@ TEST_F(MediaPreload, AScreenIsFirstDrawnWhenItsPicturesAreAllIn) {
         EXPECT_FALSE(cache->hasPicturesInFlight());
         EXPECT_EQ(session.pixelAt(16, 16), mediatest::kRed);
         EXPECT_EQ(session.pixelAt(48, 16), mediatest::kBlue);
+        // Asked for once the screen shows (a power-up's picture): the
+        // screen goes on being drawn meanwhile.
+        Picture later(1024, 1024, mediatest::kGreen);
+        ASSERT_TRUE(later.savePng(path("later.png")));
+        cache->preloadImages({"later.png"});
+        director->mainLoop(1.0f / 60);
+        EXPECT_TRUE(director->didDrawLastFrame());
         eng::Director::destroyInstance();
     }
     EXPECT_TRUE(logLines().empty()) << logLines()[0];

@@ -39,6 +39,7 @@ inline double localTimeOfDay(int hour, int minute, int second) {
 
 class EndFixture : public play::PlayFixture {
 protected:
+    explicit EndFixture(const test::Harness::Options& options = {}) : PlayFixture(options) {}
     // Shoots straight down and steps until something is hooked or the claw
     // turns back (kReeling); returns the frames it took.
     int shootUntilReeling(GameScene* game, int limit = 400) {

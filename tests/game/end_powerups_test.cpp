@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/assets/Animation.h"
+#include "engine/assets/SpriteFrame.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "tests/game/end_fixture.h"
 
 namespace {
@@ -194,6 +197,73 @@ TEST_F(PowerUpTest, TheLampRevealsHiddenObjectsOncePerLevelAndTheyCanThenBeHooke
     next->menuLampCallback(nullptr);
     EXPECT_EQ(next->lampCount, 1);
 }
+
+// The lamp flash is the biggest picture of a level and most levels never show
+// it: its frames come with the level, its pixels only when the flash is drawn.
+class LampFlashPictureTest : public end::EndFixture {
+protected:
+    LampFlashPictureTest() : EndFixture(drawing()) {}
+    static test::Harness::Options drawing() {
+        test::Harness::Options options;
+        options.withRenderer = true;
+        return options;
+    }
+};
+
+TEST_F(LampFlashPictureTest, IsReadWhenTheFlashIsFirstDrawn) {
+    store()->setIntegerForKey(kCurrentLamp, 1);
+    GameScene* game = start(5, FixtureLevel{});
+    ASSERT_EQ(game->minerLampAnimation->getFrames().size(), 8u);
+    eng::Texture2D* flash = game->minerLampAnimation->getFrames()[0].spriteFrame->getTexture();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_TRUE(flash->isWaitingForFirstDraw());
+    harness.draw();
+    harness.step(30);
+    harness.draw();
+    EXPECT_TRUE(flash->isWaitingForFirstDraw());  // a level without the flash never reads it
+
+    game->menuLampCallback(nullptr);
+    harness.step(1);
+    harness.draw();
+    EXPECT_FALSE(flash->isWaitingForFirstDraw());
+    EXPECT_NE(flash->getNativeTexture(), nullptr);
+}
+
+// A finger on the lamp button starts the flash's decode on a worker, so the
+// release finds it (mostly) ready; a lamp that cannot be used reads nothing.
+struct PressCase {
+    const char* name;
+    int lamps;
+    bool usedBefore;
+    bool decodes;
+};
+
+class LampPressTest : public LampFlashPictureTest, public ::testing::WithParamInterface<PressCase> {};
+
+TEST_P(LampPressTest, PressingTheButtonStartsTheFlashsDecodeOnlyWhenTheLampCanBeUsed) {
+    store()->setIntegerForKey(kCurrentLamp, GetParam().lamps);
+    GameScene* game = start(5, FixtureLevel{});
+    eng::Texture2D* flash = game->minerLampAnimation->getFrames()[0].spriteFrame->getTexture();
+    if (GetParam().usedBefore) game->lampUsed = true;
+    const eng::Vec2 button = game->lampCell->getParent()->convertToWorldSpace(game->lampCell->getPosition() +
+                                                                              eng::Vec2(0, 2));
+    harness.touchDown(button.x, button.y);
+    harness.step(1);
+#if CQ_THREADS
+    EXPECT_EQ(!flash->isWaitingForFirstDraw(), GetParam().decodes);
+#else
+    EXPECT_TRUE(flash->isWaitingForFirstDraw());
+#endif
+    EXPECT_EQ(game->lampCount, GetParam().lamps);  // the press alone spends nothing
+    harness.touchUp(button.x, button.y);
+    harness.step(1);
+    EXPECT_EQ(game->lampCount, GetParam().lamps - (GetParam().decodes ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LampPressTest,
+                         ::testing::Values(PressCase{"InStock", 2, false, true}, PressCase{"NoneLeft", 0, false, false},
+                                           PressCase{"UsedInThisLevel", 2, true, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PowerUpTest, TheLampWithoutHiddenObjectsStillFlashesAndSpendsOne) {
     store()->setIntegerForKey(kCurrentLamp, 1);

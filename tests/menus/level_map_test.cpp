@@ -7,6 +7,7 @@
 #include "app/SettingsKeys.h"
 #include "engine/render/Label.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
 #include "menus/LevelScene.h"
 #include "menus/TitleScene.h"
@@ -309,6 +310,52 @@ TEST_F(LevelMapTest, DragStopsAtTheEndsWithoutZeroingTheSpeed) {
     EXPECT_LT(map->scrollVelocity, 0);
     h.step(5);
     EXPECT_FLOAT_EQ(map->mapNode->getPositionX(), 1136 - 8800);
+}
+
+// A visit mostly shows a screen or two of the ten pictures: only those within a
+// screen's width of the view are read, and more as the view moves on.
+std::string picturesRead(LevelScene* map) {
+    std::string out;
+    for (eng::Sprite* picture : map->mapPictures)
+        out += picture->getTexture() && !picture->getTexture()->isWaitingForFirstDraw() ? '#' : '.';
+    return out;
+}
+
+struct NearViewCase {
+    const char* name;
+    int lastVisit;     // 0: none, the left end
+    const char* read;  // one mark a picture, left to right
+};
+
+class MapPicturesTest : public LevelMapTest, public ::testing::WithParamInterface<NearViewCase> {};
+
+TEST_P(MapPicturesTest, OnlyThoseNearTheViewAreRead) {
+    if (GetParam().lastVisit) storeInt(kLastVisit, GetParam().lastVisit);
+    LevelScene* map = openMap();
+    ASSERT_EQ(map->mapPictures.size(), 10u);
+    for (eng::Sprite* picture : map->mapPictures) EXPECT_FLOAT_EQ(picture->getContentSize().width, 880);
+#if CQ_THREADS
+    EXPECT_EQ(picturesRead(map), GetParam().read);
+#else
+    EXPECT_EQ(picturesRead(map), "..........");  // without workers each is read when drawn
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, MapPicturesTest,
+                         ::testing::Values(NearViewCase{"LeftEnd", 0, "###......."},        // 0 to 1136 shown
+                                           NearViewCase{"Middle", 4, ".#####...."},         // 2432 to 3568
+                                           NearViewCase{"RightEnd", 5, ".......###"}),      // 7664 to 8800
+                         [](const auto& info) { return test::paramName(info.param.name); });
+
+TEST_F(LevelMapTest, MapPicturesAreReadAsTheViewMovesOn) {
+    LevelScene* map = openMap();
+    h.drag({1000, 300}, {100, 300}, 20);
+    h.step(60);
+    ASSERT_LT(map->mapNode->getPositionX(), -900);
+#if CQ_THREADS
+    EXPECT_EQ(picturesRead(map).substr(0, 4), "####");
+    EXPECT_EQ(picturesRead(map).substr(6), "....");
+#endif
 }
 
 TEST_F(LevelMapTest, DragMovesTheMapWithTheFinger) {

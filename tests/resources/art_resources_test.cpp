@@ -120,7 +120,7 @@ private:
 
 TEST_F(ArtResources, CatalogIsReadable) {
     const Catalog& c = catalog();
-    ASSERT_EQ(c.sheets.size(), 8u);
+    ASSERT_EQ(c.sheets.size(), 9u);
     for (const auto& [name, screen] : c.screens)
         for (const auto& sheet : screen.sheets) EXPECT_TRUE(c.sheets.count(sheet)) << name << " loads unknown sheet " << sheet;
 }

@@ -27,14 +27,24 @@ TEST_F(ShakeTest, StaysWithinItsStrengthAndEndsExactlyWhereItStarted) {
             // -strength can be reached, +strength cannot.
             EXPECT_GE(d.x, -c.strengthX);
             EXPECT_GE(d.y, -c.strengthY);
-            if (c.strengthX > 0) EXPECT_LT(d.x, c.strengthX);
-            if (c.strengthY > 0) EXPECT_LT(d.y, c.strengthY);
+            if (c.strengthX > 0) {
+                EXPECT_LT(d.x, c.strengthX);
+            }
+            if (c.strengthY > 0) {
+                EXPECT_LT(d.y, c.strengthY);
+            }
             largestX = std::max(largestX, std::abs(d.x));
             largestY = std::max(largestY, std::abs(d.y));
         }
-        if (c.strengthX > 0) EXPECT_GT(largestX, c.strengthX / 2);  // it does shake
-        if (c.strengthX == 0) EXPECT_EQ(largestX, 0.0f);
-        if (c.strengthY == 0) EXPECT_EQ(largestY, 0.0f);
+        if (c.strengthX > 0) {
+            EXPECT_GT(largestX, c.strengthX / 2);  // it does shake
+        }
+        if (c.strengthX == 0) {
+            EXPECT_EQ(largestX, 0.0f);
+        }
+        if (c.strengthY == 0) {
+            EXPECT_EQ(largestY, 0.0f);
+        }
         stepFrames(2, 1.0f / 60);
         EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
         EXPECT_EQ(node->getPosition(), start);
@@ -100,7 +110,9 @@ TEST(RangeRand, StaysInItsHalfOpenRangeOnTheSeededGenerator) {
         for (int i = 0; i < 20000; ++i) {
             const float v = fgRangeRand(r.min, r.max);
             EXPECT_GE(v, r.min);
-            if (r.max > r.min) EXPECT_LT(v, r.max);
+            if (r.max > r.min) {
+                EXPECT_LT(v, r.max);
+            }
             low = std::min(low, v);
             high = std::max(high, v);
         }

@@ -11,6 +11,8 @@ frames and pictures whose name contains TEXT (into DIR/png) and packs nothing,
 for quick looks while drawing. --scale 2 draws the same pictures and sheets at
 twice the size into resources/2x/ under the same names (the larger art set the
 game loads in a big window); its sheets may grow to 4096 pixels a side.
+A sheet named in the catalogue's "sheet_sizes" is padded to at least the
+size given there for its scale.
 """
 import argparse
 import concurrent.futures
@@ -103,6 +105,7 @@ def main():
         return
 
     packer = os.path.join(args.build, "tools", "sheet_packer")
+    sizes = catalog.get("sheet_sizes", {})
     for sheet, entries in lists.items():
         base = os.path.splitext(os.path.basename(sheet))[0]
         listfile = os.path.join(work, base + ".txt")
@@ -111,7 +114,9 @@ def main():
         out_plist = os.path.join(out_root, sheet)
         out_png = os.path.splitext(out_plist)[0] + ".png"
         os.makedirs(os.path.dirname(out_plist), exist_ok=True)
-        subprocess.run([packer, listfile, out_plist, out_png, str(2048 * k)], check=True)
+        at_least = sizes.get(sheet, {}).get(str(k))
+        extra = [f"{at_least[0]}x{at_least[1]}"] if at_least else []
+        subprocess.run([packer, listfile, out_plist, out_png, str(2048 * k), *extra], check=True)
 
 
 if __name__ == "__main__":

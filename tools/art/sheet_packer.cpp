@@ -1,8 +1,10 @@
 // Packs frame pictures into one sprite sheet: a PNG plus the property list
 // the engine's sprite-frame cache reads (format 2).
 //
-//   sheet_packer <list.txt> <out.plist> <out.png> [max-size]
+//   sheet_packer <list.txt> <out.plist> <out.png> [max-size [W x H]]
 //
+// W x H pads the trimmed sheet to at least that size (see "sheet_sizes" in
+// art/catalog.json for why a sheet may want to be larger than it needs).
 // list.txt holds one frame per line: "<frame name>\t<png path>". Every frame
 // gets 2 px of padding filled by repeating its own edge pixels, so linear
 // filtering at fractional scales never bleeds a neighbour into it. Frames
@@ -97,6 +99,11 @@ int main(int argc, char** argv) {
     }
     const std::string listPath = argv[1], plistPath = argv[2], pngPath = argv[3];
     const int maxSize = argc > 4 ? std::atoi(argv[4]) : 2048;
+    int minW = 0, minH = 0;
+    if (argc > 5 && (std::sscanf(argv[5], "%dx%d", &minW, &minH) != 2 || minW > maxSize || minH > maxSize)) {
+        std::cerr << "sheet_packer: bad sheet size " << argv[5] << " (W x H, at most " << maxSize << ")\n";
+        return 2;
+    }
 
     std::ifstream list(listPath);
     if (!list) {
@@ -159,8 +166,8 @@ int main(int argc, char** argv) {
         usedW = std::max(usedW, f.x + f.w + kPad);
         usedH = std::max(usedH, f.y + f.h + kPad);
     }
-    w = usedW;
-    h = usedH;
+    w = std::max(usedW, minW);
+    h = std::max(usedH, minH);
 
     std::vector<unsigned char> sheet(static_cast<size_t>(w) * h * 4, 0);
     for (const Frame& f : frames) blit(sheet, w, f);
