@@ -55,6 +55,7 @@ protected:
     // 16 x 40: rows 0-19 red, 20-39 blue, so a band copied to the wrong rows
     // or not at all shows at the bottom.
     static constexpr int kWide = 16, kHigh = 40;
+    static constexpr long kBand = kWide * 16;  // 16 rows: bands of 16, 16 and 8 rows
     void writeTallPicture(const std::string& name) const {
         Picture p(kWide, kHigh, mediatest::kRed);
         p.fillRect(0, 20, kWide, 20, mediatest::kBlue);
@@ -82,7 +83,6 @@ TEST_F(MediaPreload, PicturesUploadedInBandsReachTheScreenWhole) {
         {"drawn before any band", 0, false},
         {"device reset after one band", -1, true},
     };
-    constexpr long kBand = kWide * 16;  // 16 rows: bands of 16, 16 and 8 rows
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto backend = eng::createHeadlessBackend(kWide, kHigh);
