@@ -281,6 +281,9 @@ void mapFrames(benchmark::State& state, bool drag) {
     eng::Director* director = eng::Director::getInstance();
     director->replaceScene(LevelScene::scene());
     for (int i = 0; i < 120; ++i) world.frame();  // in, settled, the first glide done
+    // The pictures near the view decode on workers; what is counted is the
+    // frames once they are in, not the one frame each arrives in.
+    eng::TextureCache::getInstance()->finishAllPictures();
     eng::EventDispatcher* events = director->getEventDispatcher();
     const eng::Vec2 start(600, 320);
     if (drag) events->dispatchTouchBegan(1, start, start);
@@ -307,6 +310,7 @@ void BM_MapTouch(benchmark::State& state) {
     eng::Director* director = eng::Director::getInstance();
     director->replaceScene(LevelScene::scene());
     for (int i = 0; i < 120; ++i) world.frame();
+    eng::TextureCache::getInstance()->finishAllPictures();  // as in mapFrames
     eng::EventDispatcher* events = director->getEventDispatcher();
     const eng::Vec2 from(600, 320), to(640, 320);
     long touches = 0;

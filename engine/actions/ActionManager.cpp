@@ -21,14 +21,13 @@ struct ActionManager::Impl {
         DeferredList<RefPtr<Action>> actions;
         bool paused = false;
     };
-    // Node-based, so a slot's address holds while others come and go.
-    std::unordered_map<const Node*, Slot> slots;
-    DeferredList<Slot*> order;
+    DeferredList<Slot> slots;
+    std::unordered_map<const Node*, size_t> index;  // target -> position in slots
     bool anyTargetGone = false;
 
     Slot* find(const Node* target) {
-        auto it = slots.find(target);
-        return it == slots.end() ? nullptr : &it->second;
+        auto it = index.find(target);
+        return it == index.end() ? nullptr : &slots.atPosition(it->second);
     }
 
     static void drop(Slot& slot, const RefPtr<Action>& action) {
@@ -45,15 +44,16 @@ struct ActionManager::Impl {
     // that node (a glide renewed every frame) allocates nothing. It goes with
     // its target, between frames, in one pass however many targets went.
     void sweepGoneTargets() {
-        if (!anyTargetGone || order.isWalking()) return;
+        if (!anyTargetGone || slots.isWalking()) return;
         anyTargetGone = false;
-        order.removeIf([&](Slot* slot) {
-            if (slot->target || !slot->actions.empty()) return false;
-            // An empty slot is freed without running any other code, and the
-            // list forgets the pointer without reading it again.
-            slots.erase(slot->key);
+        // An empty slot is destroyed without running any other code.
+        slots.removeIf([&](const Slot& slot) {
+            if (slot.target || !slot.actions.empty()) return false;
+            index.erase(slot.key);
             return true;
         });
+        size_t position = 0;
+        slots.forEach([&](const Slot& slot) { index[slot.key] = position++; });
     }
 };
 
@@ -63,9 +63,8 @@ ActionManager::~ActionManager() {
     // No stop(): targets may already be gone when the manager is torn down.
     // The slots leave the manager first, so whatever an action's destruction
     // sets off finds an empty manager, not a half-destroyed one.
-    impl_->order.clear();
+    impl_->index.clear();
     auto slots = std::move(impl_->slots);
-    impl_->slots.clear();
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -78,12 +77,13 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         return;
     }
     Impl& m = *impl_;
-    auto [it, inserted] = m.slots.try_emplace(target);
-    Impl::Slot& slot = it->second;
+    auto [it, inserted] = m.index.try_emplace(target, m.slots.entryCount());
     if (inserted) {
-        slot.key = target;
-        m.order.add(&slot);
+        Impl::Slot fresh;
+        fresh.key = target;
+        m.slots.add(std::move(fresh));
     }
+    Impl::Slot& slot = m.slots.atPosition(it->second);
     slot.target = target;
     if (slot.actions.empty()) slot.paused = paused;  // a slot emptied this frame starts afresh
     slot.actions.add(RefPtr<Action>(action));
@@ -91,7 +91,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeAllActions() {
-    impl_->order.forEach([](Impl::Slot* slot) { Impl::dropAll(*slot); });
+    impl_->slots.forEach([](Impl::Slot& slot) { Impl::dropAll(slot); });
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -146,7 +146,7 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 
 size_t ActionManager::getNumberOfRunningActions() const {
     size_t n = 0;
-    std::as_const(impl_->order).forEach([&](const Impl::Slot* slot) { n += slot->actions.size(); });
+    std::as_const(impl_->slots).forEach([&](const Impl::Slot& slot) { n += slot.actions.size(); });
     return n;
 }
 
@@ -165,18 +165,18 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::update(float dt) {
     Impl& m = *impl_;
-    if (m.order.isWalking()) return;  // an action stepping the manager again: ignore
+    if (m.slots.isWalking()) return;  // an action stepping the manager again: ignore
     m.sweepGoneTargets();             // targets destroyed between frames
     // Slots added during this update, and actions added to a slot while it is
     // stepped, start stepping next frame.
-    for (Impl::Slot* slot : m.order.walk()) {
-        if (slot->paused || !slot->target || slot->actions.empty()) continue;
-        RefPtr<Node> keep(slot->target);  // its release may destroy the target; its slot is then emptied
-        for (RefPtr<Action>& action : slot->actions.walk()) {
+    for (Impl::Slot& slot : m.slots.walk()) {
+        if (slot.paused || !slot.target || slot.actions.empty()) continue;
+        RefPtr<Node> keep(slot.target);  // its release may destroy the target; its slot is then emptied
+        for (RefPtr<Action>& action : slot.actions.walk()) {
             // Paused or emptied by a call-back during this frame.
-            if (slot->paused || !slot->target) break;
+            if (slot.paused || !slot.target) break;
             action->step(dt);
-            if (!slot->actions.isRemoved(action) && action->isDone()) Impl::drop(*slot, action);
+            if (!slot.actions.isRemoved(action) && action->isDone()) Impl::drop(slot, action);
         }
     }
     m.sweepGoneTargets();

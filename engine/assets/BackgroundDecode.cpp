@@ -26,7 +26,10 @@ DecodedImage readAndDecode(const std::string& fullPath) {
 std::shared_ptr<BackgroundDecode> BackgroundDecode::start(const std::string& fullPath) {
     auto job = std::make_shared<BackgroundDecode>();
     job->path_ = fullPath;
-    job->task_ = BackgroundTask<DecodedImage>::start([fullPath] { return readAndDecode(fullPath); });
+    // The work holds the job until it has run, so that whoever waits for
+    // every decode started (finishAllPictures) still finds one whose texture
+    // was dropped meanwhile.
+    job->task_ = BackgroundTask<DecodedImage>::start([job] { return readAndDecode(job->path_); });
     return job;
 }
 

@@ -16,6 +16,8 @@ public:
     static std::shared_ptr<BackgroundDecode> start(const std::string& fullPath);
     const std::string& getPath() const { return path_; }
     bool isDone() const { return task_->isDone(); }
+    // Waits for the decode to end, leaving its result in place.
+    void waitUntilDone() { task_->waitUntilDone(); }
     // The decode's result (once): waited for, or done here when no worker
     // has begun it yet.
     DecodedImage take() { return task_->take(); }

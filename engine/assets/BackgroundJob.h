@@ -25,7 +25,7 @@ public:
         auto task = std::make_shared<BackgroundTask>();
         task->work_ = std::move(work);
         runInBackground([task] {
-            if (task->claim()) task->finish(task->work_());
+            if (task->claim()) task->finish(task->run(), true);
         });
         return task;
     }
@@ -33,9 +33,18 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return done_;
     }
+    // Waits until the work has been done, by whichever thread.
+    void waitUntilDone() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        doneSignal_.wait(lock, [this] { return done_; });
+    }
     // The result, once: done here if no worker has begun, else waited for.
     T take() {
-        if (claim()) return work_();
+        if (claim()) {
+            T value = run();
+            finish(T{}, false);
+            return value;
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         doneSignal_.wait(lock, [this] { return done_; });
         return std::move(value_);
@@ -43,13 +52,19 @@ public:
 
 private:
     bool claim() { return !claimed_.exchange(true, std::memory_order_acq_rel); }
-    void finish(T value) {
+    // Only by the thread that claimed it. What the work held goes with it.
+    T run() {
+        T value = work_();
+        work_ = nullptr;
+        return value;
+    }
+    void finish(T value, bool keep) {
         std::lock_guard<std::mutex> lock(mutex_);
-        value_ = std::move(value);
+        if (keep) value_ = std::move(value);
         done_ = true;
         doneSignal_.notify_all();
     }
-    std::function<T()> work_;  // run by whichever thread claimed it
+    std::function<T()> work_;
     std::atomic<bool> claimed_{false};
     mutable std::mutex mutex_;
     std::condition_variable doneSignal_;

@@ -94,8 +94,10 @@ void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
         if (p.full.empty()) continue;
         if (auto cached = textures_.find(p.full); cached != textures_.end()) {
             Texture2D* texture = cached->second;
-            if (texture->isWaitingForFirstDraw() && texture->decodeAhead(BackgroundDecode::start(p.full)))
-                pending_.emplace_back(texture);
+            if (!texture->isWaitingForFirstDraw()) continue;
+            std::shared_ptr<BackgroundDecode> decode = BackgroundDecode::start(p.full);
+            noteStarted(decode);
+            if (texture->decodeAhead(std::move(decode))) pending_.emplace_back(texture);
             continue;
         }
         if (!readImageSize(p.full, &p.width, &p.height)) continue;
@@ -107,7 +109,9 @@ void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
         return long(a.width) * a.height > long(b.width) * b.height;
     });
     for (const Picture& p : pictures) {
-        Texture2D* texture = Texture2D::createPending(p.width, p.height, BackgroundDecode::start(p.full));
+        std::shared_ptr<BackgroundDecode> decode = BackgroundDecode::start(p.full);
+        noteStarted(decode);
+        Texture2D* texture = Texture2D::createPending(p.width, p.height, std::move(decode));
         if (!texture) continue;
         texture->setContentScale(files->contentScaleOf(p.full));
         texture->retain();
@@ -157,9 +161,17 @@ bool TextureCache::hasPicturesInFlight() const {
     return false;
 }
 
+void TextureCache::noteStarted(const std::shared_ptr<BackgroundDecode>& decode) {
+    std::erase_if(started_, [](const std::weak_ptr<BackgroundDecode>& d) { return d.expired(); });
+    started_.push_back(decode);
+}
+
 void TextureCache::finishAllPictures() {
     for (RefPtr<Texture2D>& texture : pending_) texture->completePending(true);
     pending_.clear();
+    for (const std::weak_ptr<BackgroundDecode>& started : started_)
+        if (std::shared_ptr<BackgroundDecode> decode = started.lock()) decode->waitUntilDone();
+    started_.clear();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {

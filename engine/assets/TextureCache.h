@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -7,6 +8,7 @@
 
 namespace eng {
 
+class BackgroundDecode;
 class Image;
 class Texture2D;
 
@@ -35,7 +37,8 @@ public:
     void uploadFinishedPictures();
     // Some preloaded picture is not fully in its texture yet.
     bool hasPicturesInFlight() const;
-    // Waits for every decode still running (a screenshot, tests).
+    // Waits for every decode still running, also those whose texture was
+    // dropped meanwhile (a screenshot, tests, benchmarks that count work).
     void finishAllPictures();
     void removeUnusedTextures();
     void removeAllTextures();
@@ -48,6 +51,10 @@ private:
     TextureCache();
     std::unordered_map<std::string, Texture2D*> textures_;
     std::vector<RefPtr<Texture2D>> pending_;
+    // Every decode started and maybe still running; weak, so that a dropped
+    // texture's decode frees its pixels when it ends.
+    std::vector<std::weak_ptr<BackgroundDecode>> started_;
+    void noteStarted(const std::shared_ptr<BackgroundDecode>& decode);
 };
 
 }  // namespace eng

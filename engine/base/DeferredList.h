@@ -116,6 +116,15 @@ public:
     size_t size() const { return live_; }
     bool empty() const { return live_ == 0; }
 
+    // Positions count every entry, listed ones first, then waiting ones,
+    // removed ones too. In a list without a Before order an element's
+    // position holds until a removed element before it is swept (waiting ones
+    // join at the end). The position of the next add is entryCount().
+    size_t entryCount() const { return items_.size() + pending_.size(); }
+    T& atPosition(size_t position) {
+        return position < items_.size() ? items_[position].value : pending_[position - items_.size()].value;
+    }
+
     class Walk {
     public:
         class iterator {

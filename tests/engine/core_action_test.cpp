@@ -335,6 +335,41 @@ TEST_F(ActionTest, CallbackRemovesEverythingIncludingLaterTargets) {
     EXPECT_EQ(stepsAfterRemoval, 0);
 }
 
+// Targets that go between frames take their slots with them; the others
+// keep theirs: found by tag, stepped, stopped, and a node new at that moment
+// gets a slot of its own.
+TEST_F(ActionTest, TargetsGoneBetweenFramesLeaveTheOthersIntact) {
+    std::vector<RefPtr<Node>> nodes;
+    for (int i = 0; i < 6; ++i) {
+        nodes.emplace_back(Node::create());
+        scene->addChild(nodes.back());
+        Action* move = RepeatForever::create(MoveBy::create(0.1f, Vec2(6, 0)));
+        move->setTag(i + 1);
+        nodes.back()->runAction(move);
+    }
+    h.step(1, kFrame);
+    for (int gone : {0, 2, 3}) {
+        nodes[gone]->removeFromParent();
+        nodes[gone] = nullptr;
+    }
+    RefPtr<Node> late(Node::create());
+    scene->addChild(late);
+    late->runAction(MoveBy::create(0.1f, Vec2(0, 6)));
+    h.step(6, kFrame);
+    ActionManager* actions = Director::getInstance()->getActionManager();
+    for (int kept : {1, 4, 5}) {
+        SCOPED_TRACE(kept);
+        EXPECT_NEAR(nodes[kept]->getPositionX(), 7 * 1.0f, 1e-3);
+        EXPECT_NE(actions->getActionByTag(kept + 1, nodes[kept]), nullptr);
+    }
+    expectPosition(late, 0, 6);
+    nodes[4]->stopActionByTag(5);
+    EXPECT_EQ(actions->getNumberOfRunningActions(), 2u);
+    h.step(1, kFrame);
+    EXPECT_NEAR(nodes[4]->getPositionX(), 7 * 1.0f, 1e-3);
+    EXPECT_NEAR(nodes[5]->getPositionX(), 8 * 1.0f, 1e-3);
+}
+
 TEST_F(ActionTest, CallbackStopsAllAndStartsNewAction) {
     node->runAction(Sequence::create(
         CallFunc::create([this] {

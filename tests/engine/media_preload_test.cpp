@@ -48,6 +48,11 @@ TEST(BackgroundTask, EachWorkRunsOnceAndItsResultReachesTheTaker) {
     // A worker that lost the race must not run it afterwards either.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     for (int i = 0; i < kTasks; ++i) EXPECT_EQ(runs[size_t(i)].load(), 1) << "task " << i;
+    // Done, whoever did it: waiting for it returns at once.
+    for (const auto& task : tasks) {
+        task->waitUntilDone();
+        EXPECT_TRUE(task->isDone());
+    }
 }
 
 class MediaPreload : public mediatest::ScratchTest {

@@ -451,6 +451,14 @@ TEST_F(MediaScreenshot, ChangedLabelsShowTheirNewTextHoweverAndWheneverTheyChang
              session.draw();
          },
          true},
+        {"one label of a page, then another in the next frame",
+         [&](const std::string& t) {
+             neighbour->setString(t);
+             session.draw();
+             subject->setString(t);
+             session.draw();
+         },
+         true},
         {"while hidden, then shown",
          [&](const std::string& t) {
              subject->setVisible(false);
