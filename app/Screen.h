@@ -25,4 +25,8 @@ eng::Scene* sceneWith() {
     return scene;
 }
 
+// Scale that makes a picture of `have` units cover `want` units; 1 for a
+// picture without size (nothing to scale, and no division by zero).
+inline float fit(float want, float have) { return have > 0 ? want / have : 1.0f; }
+
 }  // namespace screen

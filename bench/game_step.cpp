@@ -14,8 +14,9 @@
 //   BM_MapTouch   one short drag on the map without frames: the dispatcher's
 //                 cost of a touch.
 //   BM_PlayFrameDraws  one frame of level 48 in play drawn into a counting
-//                 target: draw calls, quads and distinct textures of the frame
-//                 (CQ_BENCH_LIST_DRAWS=1 prints each call's picture and quads).
+//                 target: draw calls, quads and distinct textures of the frame,
+//                 and the area drawn with and without blending in screens
+//                 (CQ_BENCH_LIST_DRAWS=1 prints each call's picture, quads, area).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -335,12 +336,22 @@ class CountingTarget : public eng::RenderTarget {
 public:
     struct Call {
         const eng::Texture2D* texture;
+        eng::BlendMode blend;
         int quads;
+        float area;  // design units covered, overlaps counted as often as drawn
     };
     void beginFrame(const eng::Color4B&) override { calls.clear(); }
-    void drawGeometry(eng::Texture2D* texture, eng::BlendMode, const eng::Vertex*, int vertexCount, const int*,
+    void drawGeometry(eng::Texture2D* texture, eng::BlendMode blend, const eng::Vertex* v, int vertexCount, const int*,
                       int) override {
-        calls.push_back({texture, vertexCount / 4});
+        float area = 0;
+        for (int q = 0; q + 3 < vertexCount; q += 4) {
+            // Two triangles: corners 0 1 2 and 2 1 3.
+            auto triangle = [](const eng::Vertex& a, const eng::Vertex& b, const eng::Vertex& c) {
+                return std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) / 2;
+            };
+            area += triangle(v[q], v[q + 1], v[q + 2]) + triangle(v[q + 2], v[q + 1], v[q + 3]);
+        }
+        calls.push_back({texture, blend, vertexCount / 4, area});
     }
     void endFrame() override {}
     void setDesignSize(const eng::Size&) override {}
@@ -362,12 +373,19 @@ void BM_PlayFrameDraws(benchmark::State& state) {
     std::vector<const eng::Texture2D*> textures;
     for (const CountingTarget::Call& call : target.calls)
         if (std::find(textures.begin(), textures.end(), call.texture) == textures.end()) textures.push_back(call.texture);
+    float blended = 0, opaque = 0;
+    for (const CountingTarget::Call& call : target.calls) (call.blend == eng::BlendMode::NONE ? opaque : blended) += call.area;
     if (std::getenv("CQ_BENCH_LIST_DRAWS"))
         for (const CountingTarget::Call& call : target.calls)
-            std::fprintf(stderr, "%3d quads  %s\n", call.quads,
+            std::fprintf(stderr, "%3d quads %8.0f units%s  %s\n", call.quads, call.area,
+                         call.blend == eng::BlendMode::NONE ? ", opaque" : "",
                          call.texture ? (call.texture->getPath().empty() ? "(label page)" : call.texture->getPath().c_str())
                                       : "(solid colour)");
+    const eng::Size screen = eng::Director::getInstance()->getVisibleSize();
     state.counters["drawCalls"] = renderer.lastFrameStats().drawCalls;
+    // Screens' worth of area drawn with and without blending.
+    state.counters["blendedScreens"] = blended / (screen.width * screen.height);
+    state.counters["opaqueScreens"] = opaque / (screen.width * screen.height);
     state.counters["quads"] = renderer.lastFrameStats().quads;
     state.counters["textures"] = double(textures.size());
 }

@@ -38,7 +38,7 @@ constexpr int kFirstOneShotItem = ShopScene::kBookRock;
 constexpr int kOneShotCount = 5;
 // The panel and the price tags are light: their text is dark to be read.
 const eng::Color4B kPanelText{70, 40, 15, 255};
-const eng::Color4B kTextEdge{60, 30, 10, 255};
+const eng::Color4B kPanelTextEdge{60, 30, 10, 255};
 // The panel's frame is drawn inside its picture; text keeps clear of it.
 constexpr float kInfoTextInset = 80;
 // Above the item buttons: a tall picture (the dynamite) would cover its tag.
@@ -238,7 +238,7 @@ void ShopScene::initStockDisplay() {
         addChild(icon, 1);
         stockLabels[i] = menus::label("x0", 20);
         stockLabels[i]->setAnchorPoint({0.5f, 0});
-        stockLabels[i]->enableOutline(kTextEdge, 2);
+        stockLabels[i]->enableOutline(kPanelTextEdge, 2);
         stockLabels[i]->setPosition(icon->getContentSize().width / 2, -25);
         icon->addChild(stockLabels[i], 1);
     }

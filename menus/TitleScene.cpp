@@ -27,7 +27,7 @@ bool TitleScene::firstEntry = false;
 
 namespace {
 constexpr const char* kTitleMusic = "sound/game_music3.wav";
-enum LayerZOrder { kBackgroundZ = 0, kMainMenuZ = 1, kSettingLayerZ = 3, kAdsLayerZ = 10 };
+enum TitleZOrder { kBackgroundZ = 0, kMainMenuZ = 1, kSettingLayerZ = 3, kAdsLayerZ = 10 };
 }  // namespace
 
 eng::Scene* TitleScene::scene(bool first) {

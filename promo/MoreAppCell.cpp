@@ -26,7 +26,7 @@ constexpr float kNameSize = 20;
 constexpr float kDescriptionSize = 15;
 const eng::Color4B kTextColour(0, 0, 0, 255);
 
-float fit(float want, float have) { return have > 0 ? want / have : 1.0f; }
+using screen::fit;
 
 // Cuts the label's one line (made from displayText(text, maxBytes)) until
 // it is at most maxWidth wide.

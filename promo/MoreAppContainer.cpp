@@ -40,7 +40,7 @@ constexpr float kSpinnerSeconds = 1.0f;
 // Cells span 95 hundredths of the screen's width.
 constexpr float kCellWidthShare = 95.0f / 100;
 
-float fit(float want, float have) { return have > 0 ? want / have : 1.0f; }
+using screen::fit;
 
 }  // namespace
 

@@ -48,9 +48,7 @@ constexpr float kCloseButtonScale = 0.6f;
 constexpr float kQuitButtonSide = 44;
 constexpr float kQuitButtonRise = 25;
 
-// Scale that makes a picture of `have` units cover `want` units; 1 for a
-// picture without size (nothing to scale, and no division by zero).
-float fit(float want, float have) { return have > 0 ? want / have : 1.0f; }
+using screen::fit;
 
 eng::Sprite* spriteOf(eng::Texture2D* texture) {
     return eng::Sprite::createWithTexture(texture);

@@ -14,6 +14,18 @@
 
 namespace eng {
 
+// What a sheet's file says, read apart from the cache (on a worker).
+namespace sheetfile {
+struct FrameEntry {
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size original;
+    std::vector<std::string> aliases;
+};
+}  // namespace sheetfile
+using sheetfile::FrameEntry;
+
 namespace {
 SpriteFrameCache* gInstance = nullptr;
 
@@ -69,13 +81,6 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-struct FrameEntry {
-    Rect rect;
-    bool rotated = false;
-    Vec2 offset;
-    Size original;
-    std::vector<std::string> aliases;
-};
 
 // One frame entry in any of the four layouts; false when it lacks a rectangle.
 bool readFrame(const ValueMap& d, int format, FrameEntry* f) {
@@ -114,6 +119,7 @@ bool readFrame(const ValueMap& d, int format, FrameEntry* f) {
 
 }  // namespace
 
+namespace sheetfile {
 // A sheet's plist as read from its file, before any frame or texture is made.
 struct SheetContents {
     std::string problem;  // the log line when the sheet cannot be used
@@ -121,6 +127,8 @@ struct SheetContents {
     std::vector<std::pair<std::string, FrameEntry>> frames;
     int skipped = 0;  // frames without a rectangle
 };
+}  // namespace sheetfile
+using sheetfile::SheetContents;
 
 // A sheet being read on a worker thread for a screen about to be built.
 struct SpriteFrameCache::SheetReading {

@@ -428,6 +428,7 @@ void Label::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     float top = r.origin.y / th, bottom = (r.origin.y + r.size.height) / th;
     Color3B color = getDisplayedColor();
     uint8_t alpha = getDisplayedOpacity();
+    if (alpha == 0) return;  // blended, it would change no pixel
     const Vec2 corners[4] = {{0, 0}, {w, 0}, {0, h}, {w, h}};
     const float u[4] = {left, right, left, right}, v[4] = {bottom, bottom, top, top};
     Vertex quad[4];

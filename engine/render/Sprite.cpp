@@ -200,6 +200,10 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& worldTransform) {
     }
     // Blending an opaque picture drawn at full opacity changes nothing.
     const BlendMode blend = blend_ == BlendMode::ALPHA && alpha == 255 && texture_->isOpaque() ? BlendMode::NONE : blend_;
+    // Blended (or added) at opacity 0 it changes no pixel: pictures faded out
+    // and left in the scene, such as a lamp's flash over the whole screen,
+    // then cost nothing.
+    if (alpha == 0 && blend != BlendMode::NONE) return;
     renderer.addQuad(texture_, blend, quad);
 }
 

@@ -102,19 +102,32 @@ void Texture2D::loadForFirstDraw() {
     waitingForFirstDraw_ = false;
     Image* image = Image::create();
     image->retain();
-    if (!image->initWithImageFile(path_)) {
+    // Unlike a pending texture this has a renderer: an upload that fails now
+    // would fail again on every frame.
+    if (!takePixels(image, image->initWithImageFile(path_))) reloadFailed_ = true;
+    image->release();
+}
+
+bool Texture2D::fitsPixels(Image* image, bool decoded) {
+    if (!decoded) {
         reloadFailed_ = true;  // logged by the decoder; draws nothing, like a missing picture
-    } else if (image->getWidth() != width_ || image->getHeight() != height_) {
+        return false;
+    }
+    if (image->getWidth() != width_ || image->getHeight() != height_) {
         // Frames were cut from the size its header gave; other pixels would put them in the wrong places.
         log("Texture: %s is %dx%d, its header said %dx%d", path_.c_str(), image->getWidth(), image->getHeight(), width_,
             height_);
         reloadFailed_ = true;
-    } else {
-        opaque_ = image->isOpaque();
-        if (!upload(image->getData().data())) reloadFailed_ = true;
+        return false;
     }
+    opaque_ = image->isOpaque();
+    return true;
+}
+
+bool Texture2D::takePixels(Image* image, bool decoded) {
+    const bool uploaded = fitsPixels(image, decoded) && upload(image->getData().data());
     image->releaseData();
-    image->release();
+    return uploaded;
 }
 
 bool Texture2D::decodeAhead(std::shared_ptr<BackgroundDecode> decode) {
@@ -152,18 +165,10 @@ void Texture2D::takeDecoded() {
     std::shared_ptr<BackgroundDecode> decode = std::move(pending_);
     pending_.reset();
     Image* image = Image::create();
-    if (!image->initWithDecoded(decode->take(), path_)) {
-        reloadFailed_ = true;  // logged by the decoder; draws nothing, like a missing picture
-        return;
-    }
-    if (image->getWidth() != width_ || image->getHeight() != height_) {
-        log("Texture: %s is %dx%d, its header said %dx%d", path_.c_str(), image->getWidth(), image->getHeight(), width_,
-            height_);
-        reloadFailed_ = true;
+    if (!fitsPixels(image, image->initWithDecoded(decode->take(), path_))) {
         image->releaseData();
         return;
     }
-    opaque_ = image->isOpaque();
     staged_ = image;
     stagedRows_ = 0;
 }

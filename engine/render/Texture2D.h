@@ -99,6 +99,12 @@ protected:
     void takeDecoded();
     void uploadStaged(long bandPixels);
     void loadForFirstDraw();
+    // Whether a picture decoded for this texture's known size can be used
+    // (logged and marked failed when it did not decode or has another size).
+    bool fitsPixels(Image* image, bool decoded);
+    // Uploads a picture decoded for this texture's known size (false when it
+    // did not decode, has another size or did not upload); frees its pixels.
+    bool takePixels(Image* image, bool decoded);
     SDL_Texture* native_ = nullptr;
     SDL_Renderer* nativeOwner_ = nullptr;
     int width_ = 0, height_ = 0;

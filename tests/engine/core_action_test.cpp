@@ -22,7 +22,7 @@ using namespace eng;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using test::kFrame;
 
 class ActionTest : public test::NodeFixture {
 public:

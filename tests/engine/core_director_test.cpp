@@ -19,7 +19,7 @@ using namespace eng;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using test::kFrame;
 
 // Records its hooks into a shared journal and counts enters and exits.
 class JournalScene : public Scene {

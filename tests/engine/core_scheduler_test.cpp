@@ -16,7 +16,7 @@ using namespace eng;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+using test::kFrame;
 
 class SchedulerTest : public test::NodeFixture {
 protected:

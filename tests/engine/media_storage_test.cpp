@@ -23,7 +23,7 @@
 
 namespace {
 
-std::string bytesOf(const std::string& file) {
+std::string fileBytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream out;
     out << in.rdbuf();
@@ -212,7 +212,7 @@ TEST_P(UnwritableStoreTest, IsLeftAsItIsAndTheSessionRunsOnWhatWasRead) {
     store()->setIntegerForKey("CurrentCoin", 4321);
     store()->setBoolForKey("UnlockedLevel5", true);
     reopen();
-    const std::string before = bytesOf(path("settings.sqlite"));
+    const std::string before = fileBytes(path("settings.sqlite"));
     {
         test::SqliteFileLayer layer;
         layer.failWritableOpens(GetParam());
@@ -227,7 +227,7 @@ TEST_P(UnwritableStoreTest, IsLeftAsItIsAndTheSessionRunsOnWhatWasRead) {
         reopen();
     }
     EXPECT_TRUE(asideFiles().empty());
-    EXPECT_EQ(bytesOf(path("settings.sqlite")), before);
+    EXPECT_EQ(fileBytes(path("settings.sqlite")), before);
     EXPECT_EQ(store()->getIntegerForKey("CurrentCoin", 8000), 4321);  // room again: the save is there
     store()->setIntegerForKey("CurrentCoin", 5);
     reopen();
@@ -323,7 +323,7 @@ TEST_F(MediaSettings, ATransactionReachesTheFileWholeOrNotAtAll) {
 TEST_F(MediaSettings, AFolderThisUserCannotWriteKeepsItsSave) {
     store()->setIntegerForKey("CurrentCoin", 2468);
     reopen();
-    const std::string before = bytesOf(path("settings.sqlite"));
+    const std::string before = fileBytes(path("settings.sqlite"));
     ASSERT_EQ(chmod(dir().c_str(), 0755), 0);
     auto session = [this] {
         int failures = 0;
@@ -348,7 +348,7 @@ TEST_F(MediaSettings, AFolderThisUserCannotWriteKeepsItsSave) {
     }
     EXPECT_EQ(result, 0) << "failed checks (bits): " << result;
     EXPECT_TRUE(asideFiles().empty());
-    EXPECT_EQ(bytesOf(path("settings.sqlite")), before);
+    EXPECT_EQ(fileBytes(path("settings.sqlite")), before);
     EXPECT_EQ(store()->getIntegerForKey("CurrentCoin", 8000), 2468);
 }
 

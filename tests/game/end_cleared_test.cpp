@@ -8,7 +8,7 @@ using end::store;
 using play::FixtureLevel;
 using play::FixtureObject;
 
-constexpr int kLevel = 5;
+constexpr int kClearedLevel = 5;
 
 // How the last catch of a field ends.
 enum class Ending { kPaid, kBlownOffTheClaw, kExploded };
@@ -28,14 +28,14 @@ class LastCatchTest : public end::EndFixture, public ::testing::WithParamInterfa
 // making the player wait out the clock on an empty field.
 TEST_P(LastCatchTest, TheLevelEndsOnceTheFieldIsClearedWhateverTheLastCatchPaid) {
     const LastCatchCase c = GetParam();
-    GameScene* game = start(kLevel, FixtureLevel{});
+    GameScene* game = start(kClearedLevel, FixtureLevel{});
     FixtureLevel level;
     level.scores[0] = 0;  // every ending is a win: the time bonus shows it was not waited out
     level.scores[1] = 5000;
     level.scores[2] = 9000;
     // A hidden rock far away does not keep the field open.
     level.objects = {objectAt(c.type, belowPivot(game, 150)), FixtureObject{RockHuge, 200, 60, 1}};
-    game = start(kLevel, level);
+    game = start(kClearedLevel, level);
     if (c.value >= 0) game->objects[0]->value = game->objects[0]->bonusValue = c.value;
     game->dynamiteCount = 1;
 
@@ -73,11 +73,11 @@ class LevelEndTest : public end::EndFixture {};
 // A big nugget still counting up while the last, small one is on the claw: the
 // first count-up ending must not end the level with the small one unpaid.
 TEST_F(LevelEndTest, TheLevelWaitsForTheLastCatchWhileAnEarlierOneIsStillCountingUp) {
-    GameScene* game = start(kLevel, FixtureLevel{});
+    GameScene* game = start(kClearedLevel, FixtureLevel{});
     FixtureLevel level;
     level.scores[0] = 510;  // only both nuggets together reach it
     level.objects = {objectAt(GoldHuge, belowPivot(game, 120)), objectAt(GoldTiny, belowPivot(game, 260))};
-    game = start(kLevel, level);
+    game = start(kClearedLevel, level);
     aimStraightDown(game);
     shoot();
     stepUntilSwinging(game);
@@ -102,7 +102,7 @@ TEST_F(LevelEndTest, TheLevelWaitsForTheLastCatchWhileAnEarlierOneIsStillCountin
 
 // An empty field that nobody cleared is left to the clock.
 TEST_F(LevelEndTest, AFieldEmptyFromTheStartRunsOnItsClock) {
-    GameScene* game = start(kLevel, FixtureLevel{});
+    GameScene* game = start(kClearedLevel, FixtureLevel{});
     harness.stepSeconds(5);
     EXPECT_FALSE(game->levelFinished);
 }

@@ -36,7 +36,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr float kCx = 1136.0f / 2, kCy = 640.0f / 2;
+using test::kCx;
+using test::kCy;
 // Objects worth the trip: the medium gold and up (level 1 holds enough of them).
 constexpr int kWorthwhileValue = 100;
 

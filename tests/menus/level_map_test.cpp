@@ -373,12 +373,12 @@ TEST_F(LevelMapTest, DragMovesTheMapWithTheFinger) {
     h.touchUp(650, 280);
 }
 
-struct StarsCase {
+struct MapStarsCase {
     int stored;
     int filled;
 };
 
-class MapStarsTest : public LevelMapTest, public ::testing::WithParamInterface<StarsCase> {};
+class MapStarsTest : public LevelMapTest, public ::testing::WithParamInterface<MapStarsCase> {};
 
 TEST_P(MapStarsTest, StoredStarsFillFromTheLeft) {
     storeInt(levelStarKey(1), GetParam().stored);
@@ -393,9 +393,9 @@ TEST_P(MapStarsTest, StoredStarsFillFromTheLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, MapStarsTest,
-                         ::testing::Values(StarsCase{0, 0}, StarsCase{1, 1}, StarsCase{2, 2},
-                                           StarsCase{3, 3}, StarsCase{5, 0}, StarsCase{-1, 0}),
-                         [](const ::testing::TestParamInfo<StarsCase>& info) {
+                         ::testing::Values(MapStarsCase{0, 0}, MapStarsCase{1, 1}, MapStarsCase{2, 2},
+                                           MapStarsCase{3, 3}, MapStarsCase{5, 0}, MapStarsCase{-1, 0}),
+                         [](const ::testing::TestParamInfo<MapStarsCase>& info) {
                              return "Stored" + test::paramNumber(static_cast<float>(info.param.stored));
                          });
 

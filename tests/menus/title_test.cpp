@@ -23,7 +23,8 @@ using menutest::storeBool;
 
 namespace {
 
-constexpr float kCx = 1136.0f / 2, kCy = 640.0f / 2;
+using test::kCx;
+using test::kCy;
 const eng::Vec2 kOptionButton{kCx + 490, kCy - 250};
 const eng::Vec2 kStartButton{kCx + 260, kCy + 130};
 

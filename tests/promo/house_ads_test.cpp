@@ -21,8 +21,10 @@
 
 namespace {
 
-constexpr float kW = 1136, kH = 640;
-constexpr float kCx = kW / 2, kCy = kH / 2;
+using test::kCx;
+using test::kCy;
+using test::kH;
+using test::kW;
 const eng::Vec2 kOptionButton{kCx + 490, kCy - 250};
 const eng::Vec2 kLaunchClose{kCx + kW * 0.7f / 2, kCy + kH * 0.7f / 2};
 constexpr const char* kAppLink = "http://promo.example/app";

@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr float kW = 1136, kH = 640;
+using test::kH;
+using test::kW;
 constexpr float kHeaderBottom = kH - 55;
 
 std::string app(int n, const std::string& star = "4") {

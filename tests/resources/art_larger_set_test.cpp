@@ -23,7 +23,7 @@ namespace {
 const std::string kResources = std::string(CQ_RESOURCE_DIR) + "/";
 const std::string kLarger = kResources + contentscale::kLargerSetDirectory;
 
-rapidjson::Document catalog() {
+rapidjson::Document catalogDocument() {
     std::ifstream in(std::string(CQ_SOURCE_DIR) + "/art/catalog.json");
     std::stringstream text;
     text << in.rdbuf();
@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(LargerArtSet, EverySheetHasTheSameFramesAtTheSameDesignSize) {
-    const rapidjson::Document doc = catalog();
+    const rapidjson::Document doc = catalogDocument();
     ASSERT_TRUE(doc.IsObject());
     for (const auto& m : doc["sheets"].GetObject()) {
         const std::string plist = m.name.GetString();
@@ -94,7 +94,7 @@ TEST_F(LargerArtSet, EverySheetHasTheSameFramesAtTheSameDesignSize) {
 }
 
 TEST_F(LargerArtSet, EveryPictureIsTwiceThePixelsAndTheSameDesignSize) {
-    const rapidjson::Document doc = catalog();
+    const rapidjson::Document doc = catalogDocument();
     int compared = 0;
     for (const auto& v : doc["pictures"].GetArray()) {
         const std::string name = v.GetString();

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kLevelCount = 48;
+using levels::kLevelCount;
 // Below the head-up display, where a tap shoots the claw.
 constexpr float kTapX = 568, kTapY = 200;
 

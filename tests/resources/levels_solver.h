@@ -31,6 +31,7 @@ struct GreedyResult {
 };
 
 // Geometry of the field the claw works in (design units).
+constexpr int kLevelCount = 48;                 // the shipped levels
 constexpr float kFieldWidth = 1136;
 constexpr float kFieldHeight = 640;
 constexpr float kSurfaceY = 430;                  // everything below is underground

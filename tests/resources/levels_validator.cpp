@@ -22,7 +22,7 @@ namespace {
 using eng::Value;
 using levels::FieldObject;
 
-constexpr int kLevelCount = 48;
+using levels::kLevelCount;
 const char* const kSettingKeys[] = {"mode", "target_item_1", "target_item_2", "target_item_3",
                                     "target_item_4", "target_score_1", "target_score_2",
                                     "target_score_3", "time"};

@@ -16,6 +16,12 @@ class Scene;
 
 namespace test {
 
+// The design area every screen is laid out in (its centre), and one frame at
+// 60 frames a second.
+constexpr float kW = 1136, kH = 640;
+constexpr float kCx = kW / 2, kCy = kH / 2;
+constexpr float kFrame = 1.0f / 60;
+
 // Boots the engine headless for one test: a fresh Director on a ManualClock,
 // the real resource tree on the search path, a temporary writable directory
 // (removed afterwards), a RecordingHost, a RecordingAudioBackend and a log
@@ -35,7 +41,7 @@ public:
     // Runs a scene as the director's first scene (or replaces the running one).
     void run(eng::Scene* scene);
     // Steps frames of dt seconds each; the clock advances by dt per frame.
-    void step(int frames = 1, float dt = 1.0f / 60);
+    void step(int frames = 1, float dt = kFrame);
     // Steps until the given seconds have passed at 60 fps.
     void stepSeconds(float seconds);
 

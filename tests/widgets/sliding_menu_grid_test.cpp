@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr float kW = 1136, kH = 640;
+using test::kH;
+using test::kW;
 const eng::Vec2 kOrigin(100, 120);
 const eng::Vec2 kSpacing(150, 110);
 constexpr int kCols = 3, kRows = 4;

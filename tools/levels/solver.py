@@ -4,6 +4,7 @@ second, with the claw's real speeds (swing one degree per step between -76 and
 one-second reward animation after each catch). Creatures are followed along
 their walk, assuming a stretch of WALK_D units (the game draws 250 to 499).
 """
+import functools
 import math
 
 from catalogue import CREATURE, EXPLOSIVE, HEIGHT, ITEM_KIND, LUCKY, PIVOT, TYPES, WIDTH
@@ -33,6 +34,9 @@ class Obj:
         return self.x + sign * off, self.y
 
 
+# Shots are at whole degrees, so the same few directions come back for every
+# shot of every layout tried.
+@functools.lru_cache(maxsize=None)
 def exit_step(sin_a, cos_a):
     """First step k at which the tip (length 1 + 6.8 k) is outside the screen."""
     k = 0

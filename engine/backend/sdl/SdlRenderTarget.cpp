@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -21,25 +22,113 @@ SDL_BlendMode toSdl(BlendMode mode) {
         default: return SDL_BLENDMODE_BLEND;
     }
 }
+// A backdrop that changes (a background sliding in) is drawn straight at
+// most this often rather than redrawn into its texture every frame.
+constexpr long kFramesBetweenBackdrops = 30;
 }  // namespace
 
-SdlRenderTarget::SdlRenderTarget(SDL_Renderer* renderer) : renderer_(renderer) {
+bool SdlRenderTarget::BackdropKey::operator==(const BackdropKey& o) const {
+    if (picture != o.picture || width != o.width || height != o.height) return false;
+    for (int i = 0; i < 4; ++i) {
+        const NativeVertex &a = corners[i], &b = o.corners[i];
+        if (a.x != b.x || a.y != b.y || a.u != b.u || a.v != b.v || a.r != b.r || a.g != b.g || a.b != b.b ||
+            a.a != b.a)
+            return false;
+    }
+    return true;
+}
+
+SdlRenderTarget::SdlRenderTarget(SDL_Renderer* renderer, bool keepBackdrop) : renderer_(renderer) {
     buffer_.reserve(4096 * 4);
     SDL_RendererInfo info;
-    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    const bool known = SDL_GetRendererInfo(renderer_, &info) == 0;
+    software_ = known && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    keepBackdrop_ = keepBackdrop && known && (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     renderdevice::install(renderer_);
 }
 
-SdlRenderTarget::~SdlRenderTarget() { renderdevice::uninstall(renderer_); }
+SdlRenderTarget::~SdlRenderTarget() {
+    forgetBackdrop();
+    renderdevice::uninstall(renderer_);
+}
+
+void SdlRenderTarget::forgetBackdrop() {
+    if (backdrop_) SDL_DestroyTexture(backdrop_);
+    backdrop_ = nullptr;
+    backdropKey_ = {};
+    backdropDrawnAt_ = frame_ - kFramesBetweenBackdrops;
+}
 
 void SdlRenderTarget::beginFrame(const Color4B& clearColor) {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    ++frame_;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth_, &outputHeight_);
     if (designSize_.width > 0 && designSize_.height > 0)
-        viewport_ = viewportFor(Size(float(w), float(h)), designSize_, policy_);
+        viewport_ = viewportFor(Size(float(outputWidth_), float(outputHeight_)), designSize_, policy_);
+    // Cleared with the first draw, unless that draw covers every pixel anyway.
+    clearPending_ = true;
+    clearColor_ = clearColor;
+}
+
+void SdlRenderTarget::clearNow() {
+    clearPending_ = false;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    SDL_SetRenderDrawColor(renderer_, clearColor_.r, clearColor_.g, clearColor_.b, clearColor_.a);
     SDL_RenderClear(renderer_);
+}
+
+// A frame that drew nothing is still cleared.
+void SdlRenderTarget::endFrame() {
+    if (clearPending_) clearNow();
+}
+
+// One quad drawn without blending whose rectangle holds the whole output:
+// it writes every pixel, whatever its picture.
+bool SdlRenderTarget::coversOutput(BlendMode blend, int vertexCount) const {
+    if (blend != BlendMode::NONE || vertexCount != 4 || outputWidth_ <= 0 || outputHeight_ <= 0) return false;
+    const NativeVertex* v = buffer_.data();  // bottom-left, bottom-right, top-left, top-right
+    const bool upright = v[0].y == v[1].y && v[2].y == v[3].y && v[0].x == v[2].x && v[1].x == v[3].x;
+    if (!upright) return false;
+    const float left = std::fmin(v[0].x, v[1].x), right = std::fmax(v[0].x, v[1].x);
+    const float top = std::fmin(v[0].y, v[2].y), bottom = std::fmax(v[0].y, v[2].y);
+    return left <= 0 && top <= 0 && right >= float(outputWidth_) && bottom >= float(outputHeight_);
+}
+
+// Copies the kept backdrop, drawing it into its texture first when it is new;
+// false when it cannot (no target textures), and the quad is drawn straight.
+bool SdlRenderTarget::drawBackdrop(SDL_Texture* picture, const int* indices) {
+    BackdropKey key;
+    key.picture = picture;
+    key.width = outputWidth_;
+    key.height = outputHeight_;
+    std::copy(buffer_.begin(), buffer_.begin() + 4, key.corners);
+    if (!(key == backdropKey_)) {
+        if (frame_ - backdropDrawnAt_ < kFramesBetweenBackdrops) return false;
+        int w = 0, h = 0;
+        if (backdrop_ && (SDL_QueryTexture(backdrop_, nullptr, nullptr, &w, &h) != 0 || w != outputWidth_ ||
+                          h != outputHeight_)) {
+            SDL_DestroyTexture(backdrop_);
+            backdrop_ = nullptr;
+        }
+        if (!backdrop_) {
+            backdrop_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, outputWidth_,
+                                          outputHeight_);
+            if (!backdrop_) {
+                keepBackdrop_ = false;
+                return false;
+            }
+            SDL_SetTextureBlendMode(backdrop_, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(backdrop_, SDL_ScaleModeNearest);
+        }
+        if (SDL_SetRenderTarget(renderer_, backdrop_) != 0) {
+            keepBackdrop_ = false;
+            return false;
+        }
+        SDL_RenderGeometry(renderer_, picture, reinterpret_cast<const SDL_Vertex*>(buffer_.data()), 4, indices, 6);
+        SDL_SetRenderTarget(renderer_, nullptr);
+        backdropKey_ = key;
+        backdropDrawnAt_ = frame_;
+    }
+    return SDL_RenderCopy(renderer_, backdrop_, nullptr, nullptr) == 0;
 }
 
 void SdlRenderTarget::drawGeometry(Texture2D* texture, BlendMode blend, const Vertex* vertices, int vertexCount,
@@ -48,9 +137,6 @@ void SdlRenderTarget::drawGeometry(Texture2D* texture, BlendMode blend, const Ve
     if (texture) {
         native = texture->getNativeTextureForDrawing();
         if (!native) return;  // no pixels to show; keep the frame going
-        SDL_SetTextureBlendMode(native, toSdl(blend));
-    } else {
-        SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
     }
     buffer_.resize(size_t(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
@@ -59,6 +145,13 @@ void SdlRenderTarget::drawGeometry(Texture2D* texture, BlendMode blend, const Ve
                       viewport_.offsetY + (designSize_.height - v.y) * viewport_.scaleY, v.r, v.g, v.b, v.a, v.u, v.v};
     }
     if (software_ && native) keepTurnedQuadsOffTheCopyPath(vertexCount);
+    if (native) SDL_SetTextureBlendMode(native, toSdl(blend));
+    if (clearPending_) {
+        clearPending_ = false;
+        if (!coversOutput(blend, vertexCount)) clearNow();
+        else if (native && keepBackdrop_ && drawBackdrop(native, indices)) return;
+    }
+    if (!native) SDL_SetRenderDrawBlendMode(renderer_, toSdl(blend));
     SDL_RenderGeometry(renderer_, native, reinterpret_cast<const SDL_Vertex*>(buffer_.data()), vertexCount, indices,
                        indexCount);
 }

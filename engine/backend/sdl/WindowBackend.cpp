@@ -108,7 +108,7 @@ public:
             log("Window: cannot create a renderer (%s)", SDL_GetError());
             return false;
         }
-        target_ = std::make_unique<SdlRenderTarget>(renderer_);
+        target_ = std::make_unique<SdlRenderTarget>(renderer_, true);
         return true;
     }
 
@@ -336,7 +336,10 @@ private:
             case SDL_APP_DIDENTERBACKGROUND: setBackground(true); break;
             case SDL_APP_WILLENTERFOREGROUND: setBackground(false); break;
             case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET: renderdevice::deviceReset(); break;
+            case SDL_RENDER_DEVICE_RESET:
+                renderdevice::deviceReset();
+                if (target_) target_->forgetBackdrop();
+                break;
             default: break;
         }
         return true;
