@@ -106,6 +106,7 @@ bool LevelScene::init() {
 }
 
 void LevelScene::decodeMapPicturesNearView() {
+#if CQ_THREADS
     // What is on screen, in the map's units, and a screen's width either way:
     // time enough for a worker to decode a picture before a glide reaches it.
     const float shown = visibleOrigin.x - mapNode->getPositionX();
@@ -117,6 +118,8 @@ void LevelScene::decodeMapPicturesNearView() {
         if (right < from || left > to) continue;
         eng::TextureCache::getInstance()->preloadImages({texture->getPath()});
     }
+#endif
+    // Without workers each picture is read when it is first drawn.
 }
 
 void LevelScene::initMapPictures() {
