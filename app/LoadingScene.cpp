@@ -22,6 +22,10 @@ LoadingScene* LoadingScene::create() {
     return screen::initAndAutorelease(new (std::nothrow) LoadingScene());
 }
 
+namespace {
+enum LoadingZOrder { kLoadingBackgroundZ = 0, kLoadingCaptionZ = 1 };
+}  // namespace
+
 bool LoadingScene::init() {
     if (!eng::Layer::init()) return false;
     eng::Director* director = eng::Director::getInstance();
@@ -37,14 +41,14 @@ bool LoadingScene::init() {
     // The picture behind is busy; a dark rim keeps the word readable on it.
     label->enableOutline(eng::Color4B(62, 36, 14, 255), 3);
     label->setPosition(centre);
-    addChild(label, 1);
+    addChild(label, kLoadingCaptionZ);
 
     eng::Sprite* background = eng::Sprite::create("Graphics/background.png");
     background->setPosition(centre);
     // A missing picture is an empty sprite of width 0: leave its scale alone.
     if (background->getContentSize().width > 0)
         background->setScale(visibleSize.width / background->getContentSize().width);
-    addChild(background, 0);
+    addChild(background, kLoadingBackgroundZ);
 
     srand48(static_cast<long>(director->getCurrentTimeSeconds()));
 

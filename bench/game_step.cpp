@@ -7,7 +7,8 @@
 //                 every object of the busiest level, as the step does it.
 //   BM_LevelOpen  level 48 opened with an empty picture cache: the time from
 //                 making the scene to the end of its first frame, and the
-//                 longest of its first 60 frames (creation counted in the first).
+//                 longest of its first 60 frames (creation counted in the
+//                 first), wall and main-thread CPU; with drawing off and on.
 //   BM_MapIdle,   the level map standing still, and dragged to and fro by a
 //   BM_MapDrag    finger: heap allocations per frame.
 //   BM_MapTouch   one short drag on the map without frames: the dispatcher's
@@ -27,6 +28,9 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <thread>
+
+#include <time.h>
 
 #include "bench/AllocationCounter.h"
 #include "bench/HeadlessWorld.h"
@@ -201,45 +205,76 @@ void dropPictures() {
     eng::TextureCache::getInstance()->removeAllTextures();
 }
 
+// Wall time and this thread's CPU time, in milliseconds.
+struct Stopwatch {
+    double wall = nowMs(), cpu = threadCpuMs();
+    static double threadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+};
+
+// Frames are paced at 60 a second, as in a window. Arg 0: drawing off, as
+// the headless game runs. Arg 1: frames drawn (by the software renderer) as
+// in a window, where a frame that would show a picture not yet in its texture
+// keeps the last frame (held) until the pictures are in, or waits for them
+// after half a second.
+// The wall figures include what a busy machine takes away from the thread;
+// the CPU figures are the main thread's own work.
 void BM_LevelOpen(benchmark::State& state) {
     World world(48);
     eng::Director* director = eng::Director::getInstance();
-    double openMs = 0, worstMs = 0;
+    const bool drawing = state.range(0) != 0;
+    double openMs = 0, worstMs = 0, worstCpuMs = 0, firstDrawn = 0;
     int worstFrame = 0;
+    if (drawing) {
+        // What the process draws once in its life (the first label atlas
+        // page) is not the level's: a game that opens a level has drawn its
+        // menus before.
+        director->setDrawingEnabled(true);
+        for (int i = 0; i < 60; ++i) world.frame();
+    }
     for (auto _ : state) {
         state.PauseTiming();
+        director->setDrawingEnabled(false);
         director->replaceScene(eng::Scene::create());
         world.frame();
         world.frame();
         dropPictures();
+        director->setDrawingEnabled(drawing);
         state.ResumeTiming();
-        double start = nowMs();
-        director->replaceScene(GameScene::scene(world.level));
-        world.frame();
-        double end = nowMs();
-        state.PauseTiming();
-        openMs += end - start;
-        double worst = end - start;
-        int worstAt = 0;
-        for (int i = 1; i < 60; ++i) {
-            double t = nowMs();
+        int drawnAt = -1;
+        const auto paceStart = std::chrono::steady_clock::now();
+        for (int i = 0; i < 60; ++i) {
+            std::this_thread::sleep_until(paceStart + std::chrono::microseconds(16667 * i));
+            const Stopwatch start;
+            if (i == 0) director->replaceScene(GameScene::scene(world.level));
             world.frame();
-            if (nowMs() - t > worst) {
-                worst = nowMs() - t;
-                worstAt = i;
+            const double wall = nowMs() - start.wall, cpu = Stopwatch::threadCpuMs() - start.cpu;
+            if (i == 0) {
+                openMs += wall;
+                state.PauseTiming();
             }
+            if (wall > worstMs) {
+                worstMs = wall;
+                worstFrame = i;
+            }
+            worstCpuMs = std::max(worstCpuMs, cpu);
+            if (drawnAt < 0 && director->didDrawLastFrame()) drawnAt = i;
         }
-        if (worst > worstMs) {
-            worstMs = worst;
-            worstFrame = worstAt;
-        }
+        firstDrawn = std::max(firstDrawn, double(drawnAt));
         state.ResumeTiming();
     }
+    director->setDrawingEnabled(false);
     state.counters["openMs"] = openMs / double(state.iterations());
     state.counters["worstOfFirst60FramesMs"] = worstMs;
     state.counters["worstFrame"] = worstFrame;  // 0: the frame that builds the scene
+    state.counters["worstOfFirst60FramesCpuMs"] = worstCpuMs;
+    // Drawn: the latest frame (over the iterations) that first showed the level.
+    if (drawing) state.counters["firstDrawnFrame"] = firstDrawn;
 }
-BENCHMARK(BM_LevelOpen)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelOpen)->Arg(0)->Arg(1)->ArgName("drawn")->Iterations(10)->Unit(benchmark::kMillisecond);
 
 // The map with a finger on it or not; allocations per frame over every iteration.
 void mapFrames(benchmark::State& state, bool drag) {

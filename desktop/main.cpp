@@ -281,6 +281,8 @@ int runWindow(const CommandLineOptions& o, AppDelegate& app, ScriptPlayer& scrip
         // The screenshot reads the back buffer, so the frame it saves is drawn.
         if (last && !o.screenshotPath.empty()) eng::Node::markSceneChanged();
         director->mainLoop();
+        // A frame held while pictures arrive draws nothing; the saved one must.
+        if (last && !o.screenshotPath.empty() && !director->didDrawLastFrame()) director->drawScene();
         if (last && !o.screenshotPath.empty() &&
             !view->getBackend()->saveScreenshot(o.screenshotPath)) {
             std::fprintf(stderr, "claw-quarry: could not write %s\n", o.screenshotPath.c_str());

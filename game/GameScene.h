@@ -79,6 +79,18 @@ public:
         kFrameDecorZ = 1,  // the badge, the empty star slots, texts
         kFrameMenuZ = 2,
         kFlyingStarZ = 2,
+
+        // Inside the claw head: the open and closed claw and its right jaw,
+        // the catch over them, the left jaw in front of the catch.
+        kClawPartZ = 1,
+        kCaughtObjectZ = 2,
+        kClawFrontJawZ = 3,
+        // On an object: the glow of a one-level power-up.
+        kObjectGlowZ = 2,
+        // Inside pauseLayer: the dimmer, the dialog frame, its buttons on it.
+        kPauseDimmerZ = 1,
+        kPauseFrameZ = 2,
+        kPauseMenuZ = 2,
     };
     // Units per fixed step the claw comes home at with nothing on it; an object
     // takes its weight off this.

@@ -70,10 +70,10 @@ void GameScene::createMinerAt(const eng::Vec2& p) {
     clawLeft->setScale(0.8f);
     clawLeft->setRotation(-5);
     clawLeft->setVisible(false);
-    clawHead->addChild(clawRight, 1);
-    clawHead->addChild(clawLeft, 3);
-    clawHead->addChild(clawClosed, 1);
-    clawHead->addChild(clawOpen, 1);
+    clawHead->addChild(clawRight, kClawPartZ);
+    clawHead->addChild(clawLeft, kClawFrontJawZ);
+    clawHead->addChild(clawClosed, kClawPartZ);
+    clawHead->addChild(clawOpen, kClawPartZ);
     addChild(clawPivot, kClawZ);
 }
 
@@ -159,7 +159,7 @@ void GameScene::stepShooting() {
                 pullSoundId = audioEngine->playEffect("sound/pull.wav", true);
             const bool big = object->value >= 100 || BaseObject::isLucky(object->objectType);
             audioEngine->playEffect(big ? "sound/large_gold.wav" : "sound/small_gold.wav");
-            clawHead->addChild(object, 2);
+            clawHead->addChild(object, kCaughtObjectZ);
             grabbedObject = object;
             objects.erase(objects.begin() + static_cast<long>(i));  // the claw head holds it now
         }

@@ -127,7 +127,7 @@ void GameScene::menuLampCallback(eng::Ref*) {
             glow->setAnchorPoint(eng::Vec2(0.5f, 0.5f));
             const eng::Size size = object->getContentSize();
             glow->setPosition(size.width / 2, size.height / 2);
-            object->addChild(glow, 2);
+            object->addChild(glow, kObjectGlowZ);
             glow->runAction(eng::Sequence::create(playOnce(appearAnimation.get()), eng::FadeOut::create(0)));
         }
     }

@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ constexpr const char* kSheets[] = {
     "Graphics/image_miner.plist",    "Graphics/image_hud_1.plist",    "Graphics/image_object_1.plist",
     "Graphics/image_object_2.plist", "Graphics/image_object_3.plist", "Graphics/image_effect.plist",
 };
+constexpr const char* kDimmerPicture = "Graphics/semi_bg.png";
+constexpr const char* kPauseFramePicture = "Graphics/level_pause_frame.png";
+constexpr const char* kPausePictures[] = {kDimmerPicture, kPauseFramePicture};
 
 // Object positions in the files were laid out for a narrower field.
 constexpr float kLevelShiftX = 130;
@@ -55,16 +59,17 @@ bool GameScene::init() {
     visibleOrigin = director->getVisibleOrigin();
     frameCache = eng::SpriteFrameCache::getInstance();
     audioEngine = eng::AudioEngine::getInstance();
-    // All of the level's pictures decode at once on worker threads while the
-    // sheets are read and the scene is built; each texture gets its pixels
-    // when its decode is done, at the latest when it is first drawn.
+    // The sheets are read and all of the level's pictures decode at once on
+    // worker threads while the scene is built; each texture gets its pixels
+    // over the next frames, and the level is first drawn once they are all in.
+    const std::vector<std::string> sheets(std::begin(kSheets), std::end(kSheets));
+    frameCache->preloadSpriteSheets(sheets);
     std::vector<std::string> pictures = {backgroundFileForLevel(_level)};
-    for (const char* sheet : kSheets) {
-        const std::string plist = sheet;
-        pictures.push_back(plist.substr(0, plist.rfind('.')) + ".png");
-    }
+    for (const std::string& sheet : sheets) pictures.push_back(sheet.substr(0, sheet.rfind('.')) + ".png");
+    // The pause dialog's, though hidden until the first pause.
+    pictures.insert(pictures.end(), std::begin(kPausePictures), std::end(kPausePictures));
     eng::TextureCache::getInstance()->preloadImages(pictures);
-    for (const char* sheet : kSheets) frameCache->addSpriteFramesWithFile(sheet);
+    for (const std::string& sheet : sheets) frameCache->addSpriteFramesWithFile(sheet);
     addLampFlashSheet();
 
     char event[48];
@@ -140,17 +145,17 @@ void GameScene::initPauseDialog() {
     pauseLayer = eng::Node::create();
     pauseLayer->setVisible(false);
     addChild(pauseLayer, kPauseZ);
-    eng::Sprite* dimmer = eng::Sprite::create("Graphics/semi_bg.png");
+    eng::Sprite* dimmer = eng::Sprite::create(kDimmerPicture);
     dimmer->setPosition(centreX, centreY);
     if (dimmer->getContentSize().width > 0)
         dimmer->setScaleX(visibleSize.width / dimmer->getContentSize().width);
-    pauseLayer->addChild(dimmer, 1);
-    eng::Sprite* frame = eng::Sprite::create("Graphics/level_pause_frame.png");
+    pauseLayer->addChild(dimmer, kPauseDimmerZ);
+    eng::Sprite* frame = eng::Sprite::create(kPauseFramePicture);
     frame->setPosition(centreX, centreY);
-    pauseLayer->addChild(frame, 2);
+    pauseLayer->addChild(frame, kPauseFrameZ);
     pauseMenu = eng::Menu::create();
     pauseMenu->setPosition(0, 0);
-    frame->addChild(pauseMenu, 2);
+    frame->addChild(pauseMenu, kPauseMenuZ);
     const float w = frame->getContentSize().width;
     const float h = frame->getContentSize().height;
     struct PauseButton {

@@ -39,6 +39,7 @@ constexpr int kGlideActionTag = 0x6c1de;
 
 enum ZOrder { kMapZ = 0, kMarkerZ = 1, kNumberZ = 2 };
 enum LayerZOrder { kMapNodeZ = 0, kMenuZ = 2, kCoinPanelZ = 2, kDialogZ = 3 };
+constexpr int kMapCoinLabelZ = 1;  // on the coin panel
 
 // Stars from the store: values outside 0..3 fill none.
 int shownStars(int stored) { return stored >= 0 && stored <= kMaxStars ? stored : 0; }
@@ -106,6 +107,7 @@ bool LevelScene::init() {
 }
 
 void LevelScene::decodeMapPicturesNearView() {
+#if CQ_THREADS
     // What is on screen, in the map's units, and a screen's width either way:
     // time enough for a worker to decode a picture before a glide reaches it.
     const float shown = visibleOrigin.x - mapNode->getPositionX();
@@ -117,6 +119,8 @@ void LevelScene::decodeMapPicturesNearView() {
         if (right < from || left > to) continue;
         eng::TextureCache::getInstance()->preloadImages({texture->getPath()});
     }
+#endif
+    // Without workers each picture is read when it is first drawn.
 }
 
 void LevelScene::initMapPictures() {
@@ -201,7 +205,7 @@ void LevelScene::initCoinPanel() {
     coinLabel->setAnchorPoint({0.5f, 0.5f});
     const eng::Size panel = coinPanel->getContentSize();
     coinLabel->setPosition(panel.width / 2 - 22, panel.height / 2 + 1);
-    coinPanel->addChild(coinLabel, 1);
+    coinPanel->addChild(coinLabel, kMapCoinLabelZ);
 }
 
 void LevelScene::initBackButton(eng::Menu* menu) {

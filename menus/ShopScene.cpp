@@ -41,8 +41,15 @@ const eng::Color4B kPanelText{70, 40, 15, 255};
 const eng::Color4B kPanelTextEdge{60, 30, 10, 255};
 // The panel's frame is drawn inside its picture; text keeps clear of it.
 constexpr float kInfoTextInset = 80;
-// Above the item buttons: a tall picture (the dynamite) would cover its tag.
-constexpr int kPriceTagZ = 3;
+// The shop's depths. The price tags stand above the item buttons: a tall
+// picture (the dynamite) would cover its tag.
+enum ShopZOrder : int {
+    kShopBackgroundZ = 0,
+    kShopPictureZ = 1,   // the shopkeeper, the coin bar, the stock icons, the info panel
+    kShopMenuZ = 2,  // play, back and the item buttons
+    kPriceTagZ = 3,
+    kShopLabelZ = 1,  // a label or menu on the picture that holds it
+};
 
 struct ItemInfo {
     const char* buttonFrame;
@@ -158,7 +165,7 @@ bool ShopScene::init() {
 
     shopMenu = eng::Menu::create();
     shopMenu->setPosition(0, 0);
-    addChild(shopMenu, 2);
+    addChild(shopMenu, kShopMenuZ);
     frameCache = eng::SpriteFrameCache::getInstance();
     frameCache->addSpriteFramesWithFile("Graphics/image_hud_1.plist");
     frameCache->addSpriteFramesWithFile("Graphics/image_shopkeeper.plist");
@@ -179,7 +186,7 @@ bool ShopScene::init() {
     updateShop();
     addChild(ButtonFocus::create(), ButtonFocus::kZOrder);
     setKeyboardEnabled(true);
-    addChild(background, 0);
+    addChild(background, kShopBackgroundZ);
     return true;
 }
 
@@ -204,7 +211,7 @@ void ShopScene::initObject() {
     shopkeeper->setScale(1.7f);
     shopkeeper->setAnchorPoint({0.5f, 0.5f});
     shopkeeper->setPosition(centre.x + 350, centre.y + 60);
-    addChild(shopkeeper, 1);
+    addChild(shopkeeper, kShopPictureZ);
     playOn(shopkeeper, idleAnimation);
 
     initInfoPanel();
@@ -216,13 +223,13 @@ void ShopScene::initCoinBar() {
     coinBar->setAnchorPoint({1, 1});
     coinBar->setPosition(visibleOrigin.x + visibleSize.width - 20,
                          visibleOrigin.y + visibleSize.height - 20);
-    addChild(coinBar, 1);
+    addChild(coinBar, kShopPictureZ);
     coinLabel = eng::Label::createWithTTF("", menus::kFont, 30, eng::Size::ZERO,
                                           eng::TextHAlignment::CENTER);
     coinLabel->setAnchorPoint({0.5f, 0.5f});
     coinLabel->setPosition(coinBar->getContentSize().width / 2,
                            coinBar->getContentSize().height / 2 + 1);
-    coinBar->addChild(coinLabel, 1);
+    coinBar->addChild(coinLabel, kShopLabelZ);
 }
 
 void ShopScene::initStockDisplay() {
@@ -235,12 +242,12 @@ void ShopScene::initStockDisplay() {
         eng::Sprite* icon = menus::frameSprite(stockIcons[i].frame);
         icon->setPosition(centre.x + stockIcons[i].x, centre.y + stockIcons[i].y);
         icon->setScale(0.7f);
-        addChild(icon, 1);
+        addChild(icon, kShopPictureZ);
         stockLabels[i] = menus::label("x0", 20);
         stockLabels[i]->setAnchorPoint({0.5f, 0});
         stockLabels[i]->enableOutline(kPanelTextEdge, 2);
         stockLabels[i]->setPosition(icon->getContentSize().width / 2, -25);
-        icon->addChild(stockLabels[i], 1);
+        icon->addChild(stockLabels[i], kShopLabelZ);
     }
 }
 
@@ -248,7 +255,7 @@ void ShopScene::initInfoPanel() {
     infoPanel = eng::Sprite::create("Graphics/thongbao.png");
     infoPanel->setAnchorPoint({0, 0});
     infoPanel->setPosition(20, 0);
-    addChild(infoPanel, 1);
+    addChild(infoPanel, kShopPictureZ);
     const eng::Size panel = infoPanel->getContentSize();
     std::snprintf(infoText, sizeof infoText, "%s", kIdleText);
     infoLabel = eng::Label::createWithTTF(infoText, menus::kFont, 22,
@@ -257,11 +264,11 @@ void ShopScene::initInfoPanel() {
     infoLabel->setTextColor(kPanelText);
     infoLabel->setAnchorPoint({0, 1});
     infoLabel->setPosition(30, panel.height / 2 + 60);
-    infoPanel->addChild(infoLabel, 1);
+    infoPanel->addChild(infoLabel, kShopLabelZ);
 
     eng::Menu* panelMenu = eng::Menu::create();
     panelMenu->setPosition(0, 0);
-    infoPanel->addChild(panelMenu, 1);
+    infoPanel->addChild(panelMenu, kShopLabelZ);
     buyButton = CustomMenuItemSprite::createWithFrameName("shop_button_buy.png", this, &ShopScene::menuBuyCallback);
     buyButton->setScale(1.5f);
     buyButton->setAnchorPoint({1, 0});
@@ -302,7 +309,7 @@ void ShopScene::initItemButtons() {
         priceLabel->setAnchorPoint({0.5f, 0.5f});
         priceLabel->setTextColor(kPanelText);
         priceLabel->setPosition(tag->getContentSize().width / 2, tag->getContentSize().height / 2 + 1);
-        tag->addChild(priceLabel, 1);
+        tag->addChild(priceLabel, kShopLabelZ);
         if (isOneShotItem(item)) {
             oneShotTags[item - kFirstOneShotItem] = tag;
             oneShotTags[kOneShotCount + item - kFirstOneShotItem] = priceLabel;

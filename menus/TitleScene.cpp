@@ -28,6 +28,8 @@ bool TitleScene::firstEntry = false;
 namespace {
 constexpr const char* kTitleMusic = "sound/game_music3.wav";
 enum TitleZOrder { kBackgroundZ = 0, kMainMenuZ = 1, kSettingLayerZ = 3, kAdsLayerZ = 10 };
+// Inside the setting layer: the dimmer under the panel, the panel's buttons on it.
+enum SettingZOrder { kSettingDimmerZ = 1, kSettingPanelZ = 2, kSettingMenuZ = 1 };
 }  // namespace
 
 eng::Scene* TitleScene::scene(bool first) {
@@ -82,11 +84,11 @@ void TitleScene::settingHUD() {
     const eng::Size dimmerSize = dimmer->getContentSize();
     if (dimmerSize.width > 0 && dimmerSize.height > 0)
         dimmer->setScale(visibleSize.width / dimmerSize.width, visibleSize.height / dimmerSize.height);
-    settingLayer->addChild(dimmer, 1);
+    settingLayer->addChild(dimmer, kSettingDimmerZ);
 
     settingPanel = eng::Sprite::create("Graphics/setting.png");
     settingPanel->setPosition(centre.x - visibleSize.width, centre.y);
-    settingLayer->addChild(settingPanel, 2);
+    settingLayer->addChild(settingPanel, kSettingPanelZ);
     const float w = settingPanel->getContentSize().width;
     const float h = settingPanel->getContentSize().height;
 
@@ -114,7 +116,7 @@ void TitleScene::settingHUD() {
     rate->setPosition(w / 2, h / 2 - 5);
     settingMenu->addChild(rate);
 
-    settingPanel->addChild(settingMenu, 1);
+    settingPanel->addChild(settingMenu, kSettingMenuZ);
     ButtonFocus* settingFocus = ButtonFocus::create();
     settingFocus->setPreferredItem(soundButton);
     settingLayer->addChild(settingFocus, ButtonFocus::kZOrder);

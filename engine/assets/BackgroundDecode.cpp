@@ -3,54 +3,34 @@
 #include <cstdio>
 #include <utility>
 
-#if CQ_THREADS
-#include <thread>
-#endif
 
 #include "engine/assets/FileUtils.h"
 
 namespace eng {
 
-std::shared_ptr<BackgroundDecode> BackgroundDecode::start(const std::string& fullPath) {
-    auto job = std::make_shared<BackgroundDecode>();
-    job->path_ = fullPath;
-#if CQ_THREADS
-    // Detached: a process that ends before the decode does must not wait for it.
-    std::thread([job] { job->run(); }).detach();
-#else
-    job->run();
-#endif
-    return job;
-}
+namespace {
 
-void BackgroundDecode::run() {
+DecodedImage readAndDecode(const std::string& fullPath) {
     DecodedImage decoded;
     std::string bytes;
-    if (!FileUtils::readWholeFile(path_, bytes)) {
+    if (!FileUtils::readWholeFile(fullPath, bytes)) {
         decoded.error = "the file cannot be read";
     } else {
         decodeImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), decoded);
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    result_ = std::move(decoded);
-    done_ = true;
-    doneSignal_.notify_all();
+    return decoded;
 }
 
-bool BackgroundDecode::isDone() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return done_;
-}
+}  // namespace
 
-void BackgroundDecode::waitUntilDone() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    doneSignal_.wait(lock, [this] { return done_; });
-}
-
-DecodedImage BackgroundDecode::take() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    doneSignal_.wait(lock, [this] { return done_; });
-    return std::move(result_);
+std::shared_ptr<BackgroundDecode> BackgroundDecode::start(const std::string& fullPath) {
+    auto job = std::make_shared<BackgroundDecode>();
+    job->path_ = fullPath;
+    // The work holds the job until it has run, so that whoever waits for
+    // every decode started (finishAllPictures) still finds one whose texture
+    // was dropped meanwhile.
+    job->task_ = BackgroundTask<DecodedImage>::start([job] { return readAndDecode(job->path_); });
+    return job;
 }
 
 bool readImageSize(const std::string& fullPath, int* width, int* height) {

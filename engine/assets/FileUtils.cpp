@@ -170,44 +170,51 @@ bool FileUtils::createDirectory(const std::string& fullPath) const {
     return fs::is_directory(fullPath, ec);
 }
 
-namespace {
-
-// The property list in the named file when its top level is of the wanted kind
-// ("dictionary" or "array" in the log); a null value, logged, otherwise.
-Value readPlistFile(const FileUtils& files, const std::string& name, Value::Type want, const char* wantName) {
-    std::string full = files.fullPathForFilename(name);
-    if (full.empty()) {
-        log("Property list %s not found", name.c_str());
-        return {};
-    }
+Value FileUtils::readPlistAt(const std::string& fullPath, Value::Type want, std::string* problem) {
     std::string text;
-    if (!FileUtils::readWholeFile(full, text)) {
-        log("Property list %s could not be read", full.c_str());
+    if (!readWholeFile(fullPath, text)) {
+        *problem = "Property list " + fullPath + " could not be read";
         return {};
     }
     std::string reason;
     Value v = parsePlist(text.data(), text.size(), &reason);
     if (v.isNull()) {
-        log("Property list %s is malformed: %s", full.c_str(), reason.c_str());
+        *problem = "Property list " + fullPath + " is malformed: " + reason;
         return {};
     }
     if (v.getType() != want) {
-        log("Property list %s holds no %s", full.c_str(), wantName);
+        *problem = "Property list " + fullPath + " holds no " + (want == Value::Type::MAP ? "dictionary" : "array");
         return {};
     }
+    return v;
+}
+
+namespace {
+
+// The property list in the named file when its top level is of the wanted
+// kind; a null value, logged, otherwise.
+Value readPlistFile(const FileUtils& files, const std::string& name, Value::Type want) {
+    std::string full = files.fullPathForFilename(name);
+    if (full.empty()) {
+        log("Property list %s not found", name.c_str());
+        return {};
+    }
+    std::string problem;
+    Value v = FileUtils::readPlistAt(full, want, &problem);
+    if (v.isNull()) log("%s", problem.c_str());
     return v;
 }
 
 }  // namespace
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& name) const {
-    Value v = readPlistFile(*this, name, Value::Type::MAP, "dictionary");
+    Value v = readPlistFile(*this, name, Value::Type::MAP);
     if (v.isNull()) return {};
     return std::move(v.asValueMap());
 }
 
 ValueVector FileUtils::getValueVectorFromFile(const std::string& name) const {
-    Value v = readPlistFile(*this, name, Value::Type::VECTOR, "array");
+    Value v = readPlistFile(*this, name, Value::Type::VECTOR);
     if (v.isNull()) return {};
     return std::move(v.asValueVector());
 }

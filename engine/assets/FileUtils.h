@@ -45,6 +45,10 @@ public:
     ValueMap getValueMapFromFile(const std::string& name) const;
     ValueVector getValueVectorFromFile(const std::string& name) const;
     ValueMap getValueMapFromData(const char* data, size_t size) const;
+    // The property list in the file at fullPath when its top level is of the
+    // wanted kind (MAP or VECTOR); else a null value and the log line that
+    // says why in `problem`. Touches nothing shared, so any thread may read.
+    static Value readPlistAt(const std::string& fullPath, Value::Type want, std::string* problem);
 
     // Ends with '/', created when missing. "" when the user has no home at all:
     // nothing may then be written (logged once).

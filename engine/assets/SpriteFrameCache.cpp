@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
+#include "engine/assets/BackgroundJob.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrame.h"
 #include "engine/assets/TextureCache.h"
@@ -11,6 +13,18 @@
 #include "engine/render/Texture2D.h"
 
 namespace eng {
+
+// What a sheet's file says, read apart from the cache (on a worker).
+namespace sheetfile {
+struct FrameEntry {
+    Rect rect;
+    bool rotated = false;
+    Vec2 offset;
+    Size original;
+    std::vector<std::string> aliases;
+};
+}  // namespace sheetfile
+using sheetfile::FrameEntry;
 
 namespace {
 SpriteFrameCache* gInstance = nullptr;
@@ -67,13 +81,6 @@ std::string directoryOf(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-struct FrameEntry {
-    Rect rect;
-    bool rotated = false;
-    Vec2 offset;
-    Size original;
-    std::vector<std::string> aliases;
-};
 
 // One frame entry in any of the four layouts; false when it lacks a rectangle.
 bool readFrame(const ValueMap& d, int format, FrameEntry* f) {
@@ -109,6 +116,60 @@ bool readFrame(const ValueMap& d, int format, FrameEntry* f) {
     }
     return false;
 }
+
+}  // namespace
+
+namespace sheetfile {
+// A sheet's plist as read from its file, before any frame or texture is made.
+struct SheetContents {
+    std::string problem;  // the log line when the sheet cannot be used
+    std::string textureName;
+    std::vector<std::pair<std::string, FrameEntry>> frames;
+    int skipped = 0;  // frames without a rectangle
+};
+}  // namespace sheetfile
+using sheetfile::SheetContents;
+
+// A sheet being read on a worker thread for a screen about to be built.
+struct SpriteFrameCache::SheetReading {
+    std::shared_ptr<BackgroundTask<SheetContents>> task;
+};
+
+namespace {
+
+// The file's frames in any of the four layouts. Touches nothing shared (the
+// path is already resolved), so it runs on a worker as well as here.
+SheetContents readSheet(const std::string& full) {
+    SheetContents sheet;
+    const Value root = FileUtils::readPlistAt(full, Value::Type::MAP, &sheet.problem);
+    if (root.isNull()) return sheet;
+    const ValueMap& dict = root.asValueMap();
+    const ValueMap& frames = field(dict, "frames").asValueMap();
+    if (frames.empty()) {
+        sheet.problem = "Sprite sheet " + full + " has no frames";
+        return sheet;
+    }
+    const ValueMap& metadata = field(dict, "metadata").asValueMap();
+    const int format = field(metadata, "format").asInt();
+    if (format < 0 || format > 3) {
+        sheet.problem = "Sprite sheet " + full + " has unknown format " + std::to_string(format);
+        return sheet;
+    }
+    sheet.textureName = field(metadata, "textureFileName").asString();
+    if (sheet.textureName.empty()) sheet.textureName = field(metadata, "realTextureFileName").asString();
+    sheet.frames.reserve(frames.size());
+    for (const auto& [name, entry] : frames) {
+        FrameEntry parsed;
+        if (!readFrame(entry.asValueMap(), format, &parsed)) {
+            ++sheet.skipped;
+            continue;
+        }
+        if (parsed.original.width <= 0 || parsed.original.height <= 0) parsed.original = parsed.rect.size;
+        sheet.frames.emplace_back(name, std::move(parsed));
+    }
+    return sheet;
+}
+
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -129,6 +190,22 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     return addSpriteFramesWithFile(plist, nullptr);
 }
 
+void SpriteFrameCache::preloadSpriteSheets(const std::vector<std::string>& plists) {
+#if CQ_THREADS
+    FileUtils* files = FileUtils::getInstance();
+    for (const std::string& plist : plists) {
+        std::string full = files->fullPathForFilename(plist);
+        if (full.empty() || framesOfFile_.count(full) || reading_.count(full)) continue;
+        auto reading = std::make_shared<SheetReading>();
+        reading->task = BackgroundTask<SheetContents>::start([full] { return readSheet(full); });
+        reading_.emplace(std::move(full), std::move(reading));
+    }
+#else
+    // Without threads there is nothing to win: the sheets are read when added.
+    (void)plists;
+#endif
+}
+
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     FileUtils* files = FileUtils::getInstance();
     std::string full = files->fullPathForFilename(plist);
@@ -137,23 +214,20 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
         return false;
     }
     if (framesOfFile_.count(full)) return true;
-    ValueMap dict = files->getValueMapFromFile(full);
-    if (dict.empty()) return false;  // already logged with the reason
-    const ValueMap& frames = field(dict, "frames").asValueMap();
-    if (frames.empty()) {
-        log("Sprite sheet %s has no frames", full.c_str());
-        return false;
+    SheetContents sheet;
+    if (auto reading = reading_.find(full); reading != reading_.end()) {
+        sheet = reading->second->task->take();
+        reading_.erase(reading);
+    } else {
+        sheet = readSheet(full);
     }
-    const ValueMap& metadata = field(dict, "metadata").asValueMap();
-    int format = field(metadata, "format").asInt();
-    if (format < 0 || format > 3) {
-        log("Sprite sheet %s has unknown format %d", full.c_str(), format);
+    if (!sheet.problem.empty()) {
+        log("%s", sheet.problem.c_str());
         return false;
     }
 
     if (!texture) {
-        std::string textureName = field(metadata, "textureFileName").asString();
-        if (textureName.empty()) textureName = field(metadata, "realTextureFileName").asString();
+        const std::string& textureName = sheet.textureName;
         std::string texturePath;
         if (!textureName.empty()) {
             texturePath = directoryOf(full) + textureName;
@@ -172,16 +246,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
     }
 
     std::vector<std::string> names;
-    int skipped = 0;
-    for (const auto& [name, entry] : frames) {
-        FrameEntry parsed;
-        if (!readFrame(entry.asValueMap(), format, &parsed)) {
-            ++skipped;
-            continue;
-        }
-        if (parsed.original.width <= 0 || parsed.original.height <= 0) parsed.original = parsed.rect.size;
-        // A sheet of the larger art set measures in its own pixels.
-        const float scale = texture->getContentScale();
+    // A sheet of the larger art set measures in its own pixels.
+    const float scale = texture->getContentScale();
+    for (auto& [name, parsed] : sheet.frames) {
         parsed.original = Size(parsed.original.width / scale, parsed.original.height / scale);
         parsed.offset = Vec2(parsed.offset.x / scale, parsed.offset.y / scale);
         SpriteFrame* frame = SpriteFrame::createWithTexture(texture, parsed.rect, parsed.rotated, parsed.offset, parsed.original);
@@ -192,7 +259,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture
             names.push_back(alias);
         }
     }
-    if (skipped) log("Sprite sheet %s: %d frames without a rectangle skipped", full.c_str(), skipped);
+    if (sheet.skipped) log("Sprite sheet %s: %d frames without a rectangle skipped", full.c_str(), sheet.skipped);
     framesOfFile_[full] = std::move(names);
     return true;
 }

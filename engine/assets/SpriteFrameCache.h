@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,11 @@ public:
     // False (and a log line) when the plist or its texture is missing or bad.
     bool addSpriteFramesWithFile(const std::string& plist);
     bool addSpriteFramesWithFile(const std::string& plist, Texture2D* texture);
+    // Starts reading these sheets on worker threads (a screen about to be
+    // built asks for its sheets all at once); addSpriteFramesWithFile then
+    // takes what was read, waiting for it if need be, and makes the frames.
+    // Sheets already loaded or not found are left to addSpriteFramesWithFile.
+    void preloadSpriteSheets(const std::vector<std::string>& plists);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);
     // nullptr and a log line naming the frame when unknown.
@@ -29,10 +35,12 @@ public:
     size_t getFrameCount() const { return frames_.size(); }
 
 private:
+    struct SheetReading;
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
     std::unordered_map<std::string, SpriteFrame*> frames_;
     std::unordered_map<std::string, std::vector<std::string>> framesOfFile_;
+    std::unordered_map<std::string, std::shared_ptr<SheetReading>> reading_;
 };
 
 }  // namespace eng

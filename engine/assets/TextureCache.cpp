@@ -1,5 +1,7 @@
 #include "engine/assets/TextureCache.h"
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -81,26 +83,39 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
 #if CQ_THREADS
     FileUtils* files = FileUtils::getInstance();
+    struct Picture {
+        std::string full;
+        int width = 0, height = 0;
+    };
+    std::vector<Picture> pictures;
     for (const std::string& name : fileNames) {
-        const std::string full = files->fullPathForFilename(name);
-        if (full.empty()) continue;
-        if (auto cached = textures_.find(full); cached != textures_.end()) {
+        Picture p;
+        p.full = files->fullPathForFilename(name);
+        if (p.full.empty()) continue;
+        if (auto cached = textures_.find(p.full); cached != textures_.end()) {
             Texture2D* texture = cached->second;
             if (!texture->isWaitingForFirstDraw()) continue;
-            std::shared_ptr<BackgroundDecode> decode = BackgroundDecode::start(full);
+            std::shared_ptr<BackgroundDecode> decode = BackgroundDecode::start(p.full);
             noteStarted(decode);
             if (texture->decodeAhead(std::move(decode))) pending_.emplace_back(texture);
             continue;
         }
-        int width = 0, height = 0;
-        if (!readImageSize(full, &width, &height)) continue;
-        std::shared_ptr<BackgroundDecode> decode = BackgroundDecode::start(full);
+        if (!readImageSize(p.full, &p.width, &p.height)) continue;
+        if (std::any_of(pictures.begin(), pictures.end(), [&](const Picture& q) { return q.full == p.full; })) continue;
+        pictures.push_back(std::move(p));
+    }
+    // The biggest first: the longest decode decides when all are in.
+    std::stable_sort(pictures.begin(), pictures.end(), [](const Picture& a, const Picture& b) {
+        return long(a.width) * a.height > long(b.width) * b.height;
+    });
+    for (const Picture& p : pictures) {
+        std::shared_ptr<BackgroundDecode> decode = BackgroundDecode::start(p.full);
         noteStarted(decode);
-        Texture2D* texture = Texture2D::createPending(width, height, std::move(decode));
+        Texture2D* texture = Texture2D::createPending(p.width, p.height, std::move(decode));
         if (!texture) continue;
-        texture->setContentScale(files->contentScaleOf(full));
+        texture->setContentScale(files->contentScaleOf(p.full));
         texture->retain();
-        textures_[full] = texture;
+        textures_[p.full] = texture;
         pending_.emplace_back(texture);
     }
 #else
@@ -111,20 +126,39 @@ void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
 
 void TextureCache::uploadFinishedPictures() {
     if (pending_.empty()) return;
-    // About one big sheet a frame, so that uploads spread over the first
-    // frames instead of making one of them long.
-    constexpr long kPixelsPerFrame = 2'000'000;
-    long uploaded = 0;
+    // A few milliseconds of each frame, in steps of bounded cost (copying a
+    // band of rows, or making a native texture, which touches all of its
+    // pixels), so that the level's sheets arrive over its first frames
+    // without making any of them long. A step bigger than what is left of the
+    // frame's share waits for a frame of its own.
+    constexpr auto kBudget = std::chrono::microseconds(4000);
+    constexpr long kBandPixels = 256 * 1024;
+    constexpr long kPixelsPerFrame = 6 * kBandPixels;
+    const auto start = std::chrono::steady_clock::now();
+    long pixels = 0;
+    bool full = false;
     size_t kept = 0;
     for (size_t i = 0; i < pending_.size(); ++i) {
         Texture2D* texture = pending_[i].get();
-        if (uploaded < kPixelsPerFrame && texture->completePending(false)) {
-            uploaded += long(texture->getPixelsWide()) * texture->getPixelsHigh();
-            continue;
+        while (!full) {
+            const long step = texture->nextPendingStepPixels(kBandPixels);
+            if (step == 0) break;  // still decoding
+            if (pixels > 0 && (pixels + step > kPixelsPerFrame || std::chrono::steady_clock::now() - start >= kBudget)) {
+                full = true;
+                break;
+            }
+            pixels += step;
+            if (texture->stepPending(kBandPixels) != Texture2D::PendingStep::Advanced) break;
         }
-        pending_[kept++] = pending_[i];
+        if (texture->isPending()) pending_[kept++] = pending_[i];
     }
     pending_.resize(kept);
+}
+
+bool TextureCache::hasPicturesInFlight() const {
+    for (const RefPtr<Texture2D>& texture : pending_)
+        if (texture->isPending()) return true;
+    return false;
 }
 
 void TextureCache::noteStarted(const std::shared_ptr<BackgroundDecode>& decode) {

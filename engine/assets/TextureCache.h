@@ -32,9 +32,11 @@ public:
     // first draw). A texture waiting for its first draw starts its decode
     // too. Other files already cached, missing or not PNG are left to addImage.
     void preloadImages(const std::vector<std::string>& fileNames);
-    // Gives every texture whose decode has ended its pixels (main thread,
-    // once a frame, before drawing).
+    // Moves the pixels of finished decodes into their textures for a few
+    // milliseconds (main thread, once a frame, before drawing).
     void uploadFinishedPictures();
+    // Some preloaded picture is not fully in its texture yet.
+    bool hasPicturesInFlight() const;
     // Waits for every decode still running, also those whose texture was
     // dropped meanwhile (a screenshot, tests, benchmarks that count work).
     void finishAllPictures();

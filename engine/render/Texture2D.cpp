@@ -108,19 +108,24 @@ void Texture2D::loadForFirstDraw() {
     image->release();
 }
 
-bool Texture2D::takePixels(Image* image, bool decoded) {
-    bool uploaded = false;
+bool Texture2D::fitsPixels(Image* image, bool decoded) {
     if (!decoded) {
         reloadFailed_ = true;  // logged by the decoder; draws nothing, like a missing picture
-    } else if (image->getWidth() != width_ || image->getHeight() != height_) {
+        return false;
+    }
+    if (image->getWidth() != width_ || image->getHeight() != height_) {
         // Frames were cut from the size its header gave; other pixels would put them in the wrong places.
         log("Texture: %s is %dx%d, its header said %dx%d", path_.c_str(), image->getWidth(), image->getHeight(), width_,
             height_);
         reloadFailed_ = true;
-    } else {
-        opaque_ = image->isOpaque();
-        uploaded = upload(image->getData().data());
+        return false;
     }
+    opaque_ = image->isOpaque();
+    return true;
+}
+
+bool Texture2D::takePixels(Image* image, bool decoded) {
+    const bool uploaded = fitsPixels(image, decoded) && upload(image->getData().data());
     image->releaseData();
     return uploaded;
 }
@@ -133,15 +138,62 @@ bool Texture2D::decodeAhead(std::shared_ptr<BackgroundDecode> decode) {
 }
 
 bool Texture2D::completePending(bool wait) {
-    if (!pending_) return true;
-    if (!wait && !pending_->isDone()) return false;
+    if (pending_ && !wait && !pending_->isDone()) return false;
+    if (pending_) takeDecoded();
+    while (staged_) uploadStaged(long(width_) * height_);
+    return true;
+}
+
+Texture2D::PendingStep Texture2D::stepPending(long bandPixels) {
+    if (pending_) {
+        if (!pending_->isDone()) return PendingStep::Waiting;
+        takeDecoded();
+    }
+    if (!staged_) return PendingStep::Done;
+    uploadStaged(bandPixels);
+    return staged_ ? PendingStep::Advanced : PendingStep::Done;
+}
+
+long Texture2D::nextPendingStepPixels(long bandPixels) const {
+    if (pending_ && !pending_->isDone()) return 0;
+    const long all = long(width_) * height_;
+    if (pending_ || !native_ || nativeOwner_ != gRenderer) return all;
+    return std::min(all - long(stagedRows_) * width_, std::max<long>(bandPixels / width_, 1) * width_);
+}
+
+void Texture2D::takeDecoded() {
     std::shared_ptr<BackgroundDecode> decode = std::move(pending_);
     pending_.reset();
     Image* image = Image::create();
-    image->retain();
-    takePixels(image, image->initWithDecoded(decode->take(), path_));
-    image->release();
-    return true;
+    if (!fitsPixels(image, image->initWithDecoded(decode->take(), path_))) {
+        image->releaseData();
+        return;
+    }
+    staged_ = image;
+    stagedRows_ = 0;
+}
+
+void Texture2D::uploadStaged(long bandPixels) {
+    SDL_Renderer* renderer = gRenderer;
+    bool finished = !renderer;  // without a renderer the texture keeps only its size
+    if (!finished && (!native_ || nativeOwner_ != renderer)) {
+        // Made anew (also after a device reset in the middle): every row again.
+        stagedRows_ = 0;
+        finished = !createNative(renderer);
+        if (!finished) return;
+    }
+    if (!finished) {
+        const int rows = int(std::clamp<long>(bandPixels / width_, 1, height_ - stagedRows_));
+        const SDL_Rect band{0, stagedRows_, width_, rows};
+        SDL_UpdateTexture(native_, &band, staged_->getData().data() + size_t(stagedRows_) * width_ * 4, width_ * 4);
+        ++gUploads;
+        stagedRows_ += rows;
+        finished = stagedRows_ >= height_;
+    }
+    if (finished) {
+        staged_->releaseData();
+        staged_.reset();
+    }
 }
 
 Texture2D::~Texture2D() {
@@ -163,7 +215,13 @@ void Texture2D::dropNative(SDL_Renderer* renderer) {
 
 bool Texture2D::upload(const uint8_t* rgba) {
     SDL_Renderer* renderer = gRenderer;
-    if (!renderer || !rgba) return false;
+    if (!renderer || !rgba || !createNative(renderer)) return false;
+    SDL_UpdateTexture(native_, nullptr, rgba, width_ * 4);
+    ++gUploads;
+    return true;
+}
+
+bool Texture2D::createNative(SDL_Renderer* renderer) {
     dropNative(nullptr);
     native_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width_, height_);
     if (!native_) {
@@ -171,8 +229,6 @@ bool Texture2D::upload(const uint8_t* rgba) {
         return false;
     }
     nativeOwner_ = renderer;
-    SDL_UpdateTexture(native_, nullptr, rgba, width_ * 4);
-    ++gUploads;
     SDL_SetTextureBlendMode(native_, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(native_, SDL_ScaleModeLinear);
     return true;
@@ -209,7 +265,7 @@ bool Texture2D::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
 
 bool Texture2D::growHeight(int height) {
     if (height <= height_) return true;
-    if (pixels_.empty() || !path_.empty() || pending_) return false;
+    if (pixels_.empty() || !path_.empty() || isPending()) return false;
     pixels_.resize(size_t(width_) * size_t(height) * 4, 0);
     height_ = height;
     // The device copy has the old size; the next upload makes it anew.
@@ -235,7 +291,7 @@ void Texture2D::uploadChanges() {
 }
 
 bool Texture2D::reload() {
-    if (pending_) return completePending(true) && native_;
+    if (isPending()) return completePending(true) && native_;
     if (waitingForFirstDraw_) return true;  // nothing to rebuild yet: it loads when drawn
     if (!path_.empty()) {
         Image* image = Image::create();
@@ -260,12 +316,9 @@ bool Texture2D::reload() {
 }
 
 SDL_Texture* Texture2D::getNativeTextureForDrawing() {
+    if (isPending()) completePending(true);
     if (hasChangesToUpload()) uploadChanges();
     if (native_ && nativeOwner_ == gRenderer) return native_;
-    if (pending_) {
-        completePending(true);
-        if (native_ && nativeOwner_ == gRenderer) return native_;
-    }
     if (!gRenderer || reloadFailed_) return nullptr;
     if (waitingForFirstDraw_) {
         loadForFirstDraw();

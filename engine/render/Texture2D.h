@@ -23,13 +23,15 @@ public:
     // size; drawing it is a no-op.
     static Texture2D* createWithImage(Image* image, const std::string& sourcePath = "");
     // A texture of a known size whose pixels are still being decoded; they
-    // arrive with completePending() (the texture cache calls it each frame),
-    // at the latest when the texture is first drawn.
+    // arrive with stepPending() (the texture cache calls it each frame), at
+    // the latest when the texture is first drawn.
     static Texture2D* createPending(int width, int height, std::shared_ptr<BackgroundDecode> decode);
     // A transparent texture whose pixels are kept in memory and changed there
     // (label pages); changes reach the device with uploadChanges().
     static Texture2D* createBlank(int width, int height);
-    bool isPending() const { return pending_ != nullptr; }
+    // Not all of its pixels are in the native texture yet: drawing it now
+    // would show a part of the picture, so a draw completes it first.
+    bool isPending() const { return pending_ != nullptr || staged_ != nullptr; }
     // A picture file of a known size that is read and decoded only when it is
     // first drawn: for big pictures that most visits to a screen never show.
     // A file that then does not decode logs one line and draws nothing.
@@ -46,6 +48,15 @@ public:
     // texture is no longer pending. A failed decode logs one line and leaves a
     // texture that draws nothing.
     bool completePending(bool wait);
+    enum class PendingStep { Waiting, Advanced, Done };
+    // One bounded piece of the work completePending does at once, so that a
+    // big picture spreads over frames: Waiting while the decode runs; then
+    // the native texture is made (one step), then its rows are copied in
+    // bands of about `bandPixels` (a step each). Done when no longer pending.
+    PendingStep stepPending(long bandPixels);
+    // The pixels the next step would touch (making the texture touches all),
+    // for a caller sharing out a frame's work; 0 while the decode runs.
+    long nextPendingStepPixels(long bandPixels) const;
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     // In design units: pixels / content scale.
@@ -84,7 +95,13 @@ protected:
     Texture2D() = default;
     ~Texture2D() override;
     bool upload(const uint8_t* rgba);
+    bool createNative(SDL_Renderer* renderer);
+    void takeDecoded();
+    void uploadStaged(long bandPixels);
     void loadForFirstDraw();
+    // Whether a picture decoded for this texture's known size can be used
+    // (logged and marked failed when it did not decode or has another size).
+    bool fitsPixels(Image* image, bool decoded);
     // Uploads a picture decoded for this texture's known size (false when it
     // did not decode, has another size or did not upload); frees its pixels.
     bool takePixels(Image* image, bool decoded);
@@ -95,6 +112,10 @@ protected:
     std::string path_;
     std::vector<uint8_t> pixels_;  // the source when there is no file
     std::shared_ptr<BackgroundDecode> pending_;
+    // Decoded pixels on their way into the native texture, rows before
+    // stagedRows_ copied.
+    RefPtr<Image> staged_;
+    int stagedRows_ = 0;
     bool reloadFailed_ = false;
     bool waitingForFirstDraw_ = false;
     // The rectangle changed since the last upload; empty when right <= left.

@@ -322,10 +322,19 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
     }
     drewLastFrame_ = false;
-    TextureCache::getInstance()->uploadFinishedPictures();
+    TextureCache* pictures = TextureCache::getInstance();
+    pictures->uploadFinishedPictures();
     if (drawingEnabled_ && renderer_) {
         const bool changed = !drewAnyFrame_ || drawnScene_ != runningScene_ || drawnRevision_ != Node::sceneRevision();
-        if (!drawOnlyWhenChanged_ || changed) drawScene();
+        // A screen whose pictures are still arriving is not shown half drawn,
+        // nor does its first frame stall for them: the last frame stays a
+        // little longer. Pictures asked for once a screen shows (a power-up's)
+        // hold nothing.
+        const bool arriving = drawnScene_ != runningScene_ && pictures->hasPicturesInFlight();
+        if (!arriving) framesHeldForPictures_ = 0;
+        const bool hold = arriving && framesHeldForPictures_ < kMaxFramesHeldForPictures;
+        if (hold) ++framesHeldForPictures_;
+        if ((!drawOnlyWhenChanged_ || changed) && !hold) drawScene();
     }
     ++totalFrames_;
     AutoreleasePool::getInstance().clear();

@@ -88,6 +88,10 @@ public:
     bool isDrawOnlyWhenChanged() const { return drawOnlyWhenChanged_; }
     // Whether the last mainLoop drew a frame.
     bool didDrawLastFrame() const { return drewLastFrame_; }
+    // Frames in a row a new screen is not drawn while preloaded pictures are
+    // still on their way (the last frame stays meanwhile); after that many it
+    // is drawn anyway and waits for them.
+    static constexpr int kMaxFramesHeldForPictures = 30;
     // Longest dt handed to actions and timers; longer frames are clamped.
     void setMaxFrameDelta(float seconds) { maxFrameDelta_ = seconds; }
     float getDeltaTime() const { return deltaTime_; }
@@ -142,6 +146,7 @@ private:
     bool drewLastFrame_ = false;
     bool drewAnyFrame_ = false;
     unsigned long drawnRevision_ = 0;
+    int framesHeldForPictures_ = 0;
     const Scene* drawnScene_ = nullptr;
     bool firstFrameAfterStart_ = true;
     double lastFrameSeconds_ = 0;

@@ -95,6 +95,30 @@ Picture sheetPicture() {
     return p;
 }
 
+struct BadSheet {
+    const char* what;
+    std::string plist;
+    bool withTexture;
+    const char* logged;
+};
+
+// Each written as Graphics/nothing.plist (with Graphics/sheet.png when withTexture).
+std::vector<BadSheet> badSheets() {
+    return {
+        {"missing plist", "", false, "nothing.plist"},
+        {"malformed plist", "<plist><dict><key>frames</key>", true, "nothing.plist"},
+        {"no frames", mediatest::plistDocument("<dict><key>metadata</key><dict/></dict>"), true, "nothing.plist"},
+        {"empty dictionary", mediatest::plistDocument("<dict/>"), true, "has no frames"},
+        {"an array at the top", mediatest::plistDocument("<array><string>x</string></array>"), true,
+         "holds no dictionary"},
+        {"unknown format", sheetPlist(2, {kPlain}, "sheet.png").replace(
+                               sheetPlist(2, {kPlain}, "sheet.png").find("<integer>2</integer>"), 20,
+                               "<integer>7</integer>"),
+         true, "format 7"},
+        {"missing texture", sheetPlist(2, {kPlain}, "gone.png"), false, "gone.png"},
+    };
+}
+
 class MediaSheets : public mediatest::ScratchTest {
 protected:
     void writeSheet(const std::string& plistName, int format, const std::vector<FrameFixture>& frames,
@@ -102,6 +126,13 @@ protected:
         writeFile(plistName, sheetPlist(format, frames, textureName));
         std::string dirOf = plistName.substr(0, plistName.rfind('/') + 1);
         ASSERT_TRUE(sheetPicture().savePng(path(dirOf + (textureName.empty() ? "sheet.png" : textureName))));
+    }
+    void writeBadSheet(const BadSheet& c) {
+        std::filesystem::remove_all(path("Graphics"));
+        if (!c.plist.empty()) writeFile("Graphics/nothing.plist", c.plist);
+        if (c.withTexture) {
+            ASSERT_TRUE(sheetPicture().savePng(path("Graphics/sheet.png")));
+        }
     }
     static void expectFrame(const FrameFixture& f) {
         SCOPED_TRACE(f.name);
@@ -159,33 +190,54 @@ TEST_F(MediaSheets, TextureNameFallsBackToThePlistName) {
 }
 
 TEST_F(MediaSheets, BadSheetsAreRefusedWithALogLine) {
-    struct Case {
-        const char* what;
-        std::string plist;
-        bool withTexture;
-        const char* logged;
-    };
-    const std::vector<Case> cases = {
-        {"missing plist", "", false, "nothing.plist"},
-        {"malformed plist", "<plist><dict><key>frames</key>", true, "nothing.plist"},
-        {"no frames", mediatest::plistDocument("<dict><key>metadata</key><dict/></dict>"), true, "nothing.plist"},
-        {"unknown format", sheetPlist(2, {kPlain}, "sheet.png").replace(
-                               sheetPlist(2, {kPlain}, "sheet.png").find("<integer>2</integer>"), 20,
-                               "<integer>7</integer>"),
-         true, "format 7"},
-        {"missing texture", sheetPlist(2, {kPlain}, "gone.png"), false, "gone.png"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : badSheets()) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(path("Graphics"));
-        if (!c.plist.empty()) writeFile("Graphics/nothing.plist", c.plist);
-        if (c.withTexture) {
-            ASSERT_TRUE(sheetPicture().savePng(path("Graphics/sheet.png")));
-        }
+        writeBadSheet(c);
         clearLog();
         EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Graphics/nothing.plist"));
         EXPECT_FALSE(SpriteFrameCache::getInstance()->isSpriteFramesWithFileLoaded("Graphics/nothing.plist"));
         EXPECT_GE(logCount(c.logged), 1) << (logLines().empty() ? "(no log)" : logLines()[0]);
+    }
+}
+
+// Sheets read ahead on workers give the frames and the log lines of sheets
+// read when added, and each is read once.
+TEST_F(MediaSheets, PreloadedSheetsGiveTheSameFramesAndLogLines) {
+    auto* cache = SpriteFrameCache::getInstance();
+    for (int format = 0; format <= 3; ++format) {
+        SCOPED_TRACE("format " + std::to_string(format));
+        std::vector<FrameFixture> frames = {kPlain, kTrim};
+        if (format >= 2) frames.push_back(kTurn);
+        writeSheet("Graphics/sheet.plist", format, frames);
+        cache = SpriteFrameCache::getInstance();
+        cache->preloadSpriteSheets({"Graphics/sheet.plist", "Graphics/sheet.plist"});
+        ASSERT_TRUE(cache->addSpriteFramesWithFile("Graphics/sheet.plist"));
+        for (const auto& f : frames) expectFrame(f);
+        // Asked for again once loaded: nothing is read, nothing changes.
+        const size_t count = cache->getFrameCount();
+        cache->preloadSpriteSheets({"Graphics/sheet.plist"});
+        EXPECT_TRUE(cache->addSpriteFramesWithFile("Graphics/sheet.plist"));
+        EXPECT_EQ(cache->getFrameCount(), count);
+        SpriteFrameCache::destroyInstance();
+        eng::TextureCache::getInstance()->removeAllTextures();
+    }
+    EXPECT_TRUE(logLines().empty()) << logLines()[0];
+
+    for (const auto& c : badSheets()) {
+        SCOPED_TRACE(c.what);
+        writeBadSheet(c);
+        clearLog();
+        EXPECT_FALSE(SpriteFrameCache::getInstance()->addSpriteFramesWithFile("Graphics/nothing.plist"));
+        const std::vector<std::string> readWhenAdded = logLines();
+        SpriteFrameCache::destroyInstance();
+        eng::TextureCache::getInstance()->removeAllTextures();
+        clearLog();
+        cache = SpriteFrameCache::getInstance();
+        cache->preloadSpriteSheets({"Graphics/nothing.plist"});
+        EXPECT_FALSE(cache->addSpriteFramesWithFile("Graphics/nothing.plist"));
+        EXPECT_EQ(logLines(), readWhenAdded);
+        SpriteFrameCache::destroyInstance();
+        eng::TextureCache::getInstance()->removeAllTextures();
     }
 }
 
