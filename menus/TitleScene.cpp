@@ -149,6 +149,13 @@ void TitleScene::setOption() {
     audio->setEffectsVolume(soundOn ? 1.0f : 0.0f);
 }
 
+// Said once the screen takes input (after its fade in): a player's log and
+// the window tests read when the title is there to be used.
+void TitleScene::onEnterTransitionDidFinish() {
+    eng::Layer::onEnterTransitionDidFinish();
+    eng::log("title screen: ready");
+}
+
 void TitleScene::onEnter() {
     eng::Layer::onEnter();
     eng::TextureCache::getInstance()->removeUnusedTextures();

@@ -32,6 +32,7 @@ public:
 
     bool init() override;
     void onEnter() override;
+    void onEnterTransitionDidFinish() override;
     void onExit() override;
     void onKeyReleased(eng::EventKeyboard::KeyCode key, eng::Event* event) override;
 

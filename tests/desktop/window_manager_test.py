@@ -133,13 +133,22 @@ class Game:
             self.log.close()
 
 
+def wait_for_title(game, titles_before):
+    """The title screen has come (again) and takes input; waits on the game's
+    own line rather than a fixed time, which a loaded machine overruns."""
+    wait_for("the title screen", lambda: game.count("title screen: ready") > titles_before)
+    time.sleep(0.2)
+    return titles_before + 1
+
+
 def title_to_map_and_back(game, maps_before):
     """PLAY, wait for the map, back to the title."""
+    titles = game.count("title screen: ready")
     game.click_design(PLAY)
     wait_for("a click on PLAY to reach the map", lambda: game.count("level map: bank") > maps_before)
     time.sleep(1.2)  # the fade to the map takes no keys
     game.key("Escape")
-    time.sleep(1.5)  # the title is back (an immediate change) and idle
+    wait_for_title(game, titles)
     return maps_before + 1
 
 
@@ -153,7 +162,7 @@ def main():
     data = os.path.join(work, "data")
     try:
         game = Game(display, program, data, ["--seed", "1700000000"])
-        time.sleep(2.5)  # loading screen and the fade to the title
+        wait_for_title(game, 0)  # after the loading screen and the fade
         _, _, w, h = game.geometry()
         if (w, h) != (900, 500):
             raise Failure(f"first window is {w}x{h}, not 900x500")
@@ -190,7 +199,7 @@ def main():
             wait_for("the remembered fullscreen", lambda: game.fullscreen() and game.geometry() == (0, 0, *SCREEN))
         except Failure:
             raise Failure(f"not fullscreen at the next start: {game.fullscreen()} {game.geometry()}")
-        time.sleep(2.5)
+        wait_for_title(game, 0)
         title_to_map_and_back(game, 0)
         game.key("F11")
         wait_for("the remembered window size after leaving fullscreen",
@@ -209,7 +218,7 @@ def main():
             state = fh.read()
         if game.geometry() != placed or game.fullscreen():
             raise Failure(f"window came back at {game.geometry()}, not {placed}; state: {state!r}")
-        time.sleep(2.5)
+        wait_for_title(game, 0)
         game.quit()
 
         # In play, another window taking the focus opens the pause dialog.
