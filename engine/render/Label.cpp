@@ -229,12 +229,7 @@ void Label::unlistChanged() {
     prevChanged_ = nextChanged_ = nullptr;
 }
 
-bool Label::isShown() const {
-    if (!isRunning()) return false;
-    for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
+bool Label::isShown() const { return isRunning() && isEffectivelyVisible(); }
 
 void Label::prepareChangedLabels() {
     for (Label* label = gChangedLabels; label;) {
