@@ -12,6 +12,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/Image.h"
 #include "engine/base/Log.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/render/Texture2D.h"
 
 namespace eng {
@@ -42,6 +43,12 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         log("Picture %s not found", fileName.c_str());
         return nullptr;
     }
+    // Without a renderer nothing is drawn, and a texture made now is rebuilt
+    // from its file once one is installed: decoding its pixels now would be
+    // thrown away. The header gives the size, which is all layout needs.
+    if (!renderdevice::installed()) {
+        if (Texture2D* sized = addSizedFromHeader(full)) return sized;
+    }
     Image* image = Image::create();
     image->retain();
     Texture2D* texture = nullptr;
@@ -60,11 +67,16 @@ Texture2D* TextureCache::addImageWhenFirstDrawn(const std::string& fileName) {
     FileUtils* files = FileUtils::getInstance();
     const std::string full = files->fullPathForFilename(fileName);
     if (full.empty() || textures_.count(full)) return addImage(fileName);
+    if (Texture2D* sized = addSizedFromHeader(full)) return sized;
+    return addImage(fileName);  // which says what is wrong
+}
+
+Texture2D* TextureCache::addSizedFromHeader(const std::string& full) {
     int width = 0, height = 0;
-    if (!readImageSize(full, &width, &height)) return addImage(fileName);  // which says what is wrong
+    if (!readImageSize(full, &width, &height)) return nullptr;
     Texture2D* texture = Texture2D::createWhenFirstDrawn(width, height, full);
     if (!texture) return nullptr;
-    texture->setContentScale(files->contentScaleOf(full));
+    texture->setContentScale(FileUtils::getInstance()->contentScaleOf(full));
     texture->retain();
     textures_[full] = texture;
     return texture;
@@ -82,6 +94,8 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 
 void TextureCache::preloadImages(const std::vector<std::string>& fileNames) {
 #if CQ_THREADS
+    // Pixels decoded without a renderer would never reach a texture.
+    if (!renderdevice::installed()) return;
     FileUtils* files = FileUtils::getInstance();
     struct Picture {
         std::string full;

@@ -18,7 +18,9 @@ class TextureCache {
 public:
     static TextureCache* getInstance();
     // Loads once; later calls return the cached texture. Missing or corrupt
-    // file: nullptr and a log line.
+    // file: nullptr and a log line. Without a renderer a PNG is only sized
+    // from its header (as addImageWhenFirstDrawn): its pixels could not be
+    // drawn, and the texture reads them once it is drawn on a renderer.
     Texture2D* addImage(const std::string& fileName);
     Texture2D* addImage(Image* image, const std::string& key);
     // Like addImage, but a PNG is only read and decoded when its texture is
@@ -31,6 +33,7 @@ public:
     // textures at once, and the pixels follow (uploadFinishedPictures, or the
     // first draw). A texture waiting for its first draw starts its decode
     // too. Other files already cached, missing or not PNG are left to addImage.
+    // Without a renderer it does nothing (see addImage).
     void preloadImages(const std::vector<std::string>& fileNames);
     // Moves the pixels of finished decodes into their textures for a few
     // milliseconds (main thread, once a frame, before drawing).
@@ -55,6 +58,9 @@ private:
     // texture's decode frees its pixels when it ends.
     std::vector<std::weak_ptr<BackgroundDecode>> started_;
     void noteStarted(const std::shared_ptr<BackgroundDecode>& decode);
+    // A texture of the size in the PNG's header, read when first drawn;
+    // nullptr when the header cannot be read.
+    Texture2D* addSizedFromHeader(const std::string& fullPath);
 };
 
 }  // namespace eng

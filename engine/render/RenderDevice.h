@@ -7,6 +7,8 @@ namespace eng::renderdevice {
 // The SDL renderer textures are created on. Installed by the render target of
 // a backend; without one, textures keep their size and draw nothing.
 void install(SDL_Renderer* renderer);
+// A renderer is installed: pictures loaded now can be drawn.
+bool installed();
 // Destroys every native texture made on this renderer (call before
 // SDL_DestroyRenderer). The textures rebuild themselves on a later install.
 void uninstall(SDL_Renderer* renderer);

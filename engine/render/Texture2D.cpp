@@ -30,6 +30,8 @@ namespace renderdevice {
 
 void install(SDL_Renderer* renderer) { gRenderer = renderer; }
 
+bool installed() { return gRenderer != nullptr; }
+
 void uninstall(SDL_Renderer* renderer) {
     for (Texture2D* t : liveTextures()) t->dropNative(renderer);
     if (gRenderer == renderer) gRenderer = nullptr;

@@ -236,6 +236,7 @@ TEST_F(MediaImage, PreloadedPicturesArriveLaterAndBrokenOnesStillLogOnce) {
     std::string broken = kSignature + ihdr(16, 16, 8, 6) + chunk("IDAT", zlibStored(scanlines(16, 16, 4, 0)).substr(0, 40));
     writeFile("good.png", good);
     writeFile("broken.png", broken);
+    auto backend = eng::createHeadlessBackend(16, 16);  // decoded ahead only for a renderer
     auto* cache = eng::TextureCache::getInstance();
     cache->preloadImages({"good.png", "broken.png", "missing.png"});
     eng::Texture2D* texture = cache->addImage("good.png");
@@ -339,11 +340,44 @@ TEST_F(MediaImage, PicturesThatCannotWaitForTheirFirstDraw) {
     EXPECT_EQ(logLines().size(), 2u);
 }
 
+// Without a renderer (a test, a screen built while the window is away) a
+// picture's pixels could not be drawn and would be read again from the file
+// once a renderer is there: it is only sized from its header, read ahead by
+// nobody, and a fault in its pixels is said when it is first drawn.
+TEST_F(MediaImage, WithoutARendererPicturesAreSizedNotDecoded) {
+    writeFile("good.png", png(5, 3, 6, scanlines(5, 3, 4, 9)));
+    writeFile("cut.png", kSignature + ihdr(16, 16, 8, 6) + chunk("IDAT", zlibStored(scanlines(16, 16, 4, 0)).substr(0, 40)));
+    auto* cache = eng::TextureCache::getInstance();
+    cache->preloadImages({"good.png", "cut.png"});
+    EXPECT_FALSE(cache->hasPicturesInFlight());
+    eng::Texture2D* good = cache->addImage("good.png");
+    eng::Texture2D* cut = cache->addImage("cut.png");
+    ASSERT_NE(good, nullptr);
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(good->getPixelsWide(), 5);
+    EXPECT_EQ(good->getPixelsHigh(), 3);
+    EXPECT_TRUE(good->isWaitingForFirstDraw());
+    EXPECT_TRUE(cut->isWaitingForFirstDraw());
+    EXPECT_TRUE(logLines().empty());
+
+    auto backend = eng::createHeadlessBackend(16, 16);
+    EXPECT_NE(good->getNativeTextureForDrawing(), nullptr);
+    EXPECT_EQ(cut->getNativeTextureForDrawing(), nullptr);
+    EXPECT_EQ(logCount("cut.png"), 1);
+    // With the renderer there, a new picture is decoded at once, as always.
+    writeFile("now.png", png(4, 2, 6, scanlines(4, 2, 4, 1)));
+    eng::Texture2D* now = cache->addImage("now.png");
+    ASSERT_NE(now, nullptr);
+    EXPECT_FALSE(now->isWaitingForFirstDraw());
+    EXPECT_NE(now->getNativeTexture(), nullptr);
+}
+
 // A screen that sees a waiting picture coming (a map scrolling towards it)
 // has it decoded on a worker; a broken one still logs its one line.
 TEST_F(MediaImage, AWaitingPictureCanBeDecodedAhead) {
     writeFile("ahead.png", png(5, 3, 6, scanlines(5, 3, 4, 9)));
     writeFile("broken.png", kSignature + ihdr(16, 16, 8, 6) + chunk("IDAT", zlibStored(scanlines(16, 16, 4, 0)).substr(0, 40)));
+    auto backend = eng::createHeadlessBackend(16, 16);  // decoded ahead only for a renderer
     auto* cache = eng::TextureCache::getInstance();
     eng::Texture2D* ahead = cache->addImageWhenFirstDrawn("ahead.png");
     eng::Texture2D* broken = cache->addImageWhenFirstDrawn("broken.png");

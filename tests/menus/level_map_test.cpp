@@ -33,7 +33,10 @@ constexpr int kCentresAtMinus100 = 7;
 
 class LevelMapTest : public ::testing::Test {
 protected:
-    LevelMapTest() : files(h) { files.levelPositions(kPositions); }
+    LevelMapTest() : LevelMapTest(test::Harness::Options{}) {}
+    explicit LevelMapTest(const test::Harness::Options& options) : h(options), files(h) {
+        files.levelPositions(kPositions);
+    }
 
     LevelScene* openMap() {
         h.run(LevelScene::scene());
@@ -327,7 +330,17 @@ struct NearViewCase {
     const char* read;  // one mark a picture, left to right
 };
 
-class MapPicturesTest : public LevelMapTest, public ::testing::WithParamInterface<NearViewCase> {};
+// Pictures are only read ahead for a renderer: without one they could not be drawn.
+test::Harness::Options withRenderer() {
+    test::Harness::Options options;
+    options.withRenderer = true;
+    return options;
+}
+
+class MapPicturesTest : public LevelMapTest, public ::testing::WithParamInterface<NearViewCase> {
+protected:
+    MapPicturesTest() : LevelMapTest(withRenderer()) {}
+};
 
 TEST_P(MapPicturesTest, OnlyThoseNearTheViewAreRead) {
     if (GetParam().lastVisit) storeInt(kLastVisit, GetParam().lastVisit);
@@ -347,7 +360,12 @@ INSTANTIATE_TEST_SUITE_P(Views, MapPicturesTest,
                                            NearViewCase{"RightEnd", 5, ".......###"}),      // 7664 to 8800
                          [](const auto& info) { return test::paramName(info.param.name); });
 
-TEST_F(LevelMapTest, MapPicturesAreReadAsTheViewMovesOn) {
+class MapPicturesDrawnTest : public LevelMapTest {
+protected:
+    MapPicturesDrawnTest() : LevelMapTest(withRenderer()) {}
+};
+
+TEST_F(MapPicturesDrawnTest, MapPicturesAreReadAsTheViewMovesOn) {
     LevelScene* map = openMap();
     h.drag({1000, 300}, {100, 300}, 20);
     h.step(60);
