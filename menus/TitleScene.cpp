@@ -27,6 +27,10 @@ bool TitleScene::firstEntry = false;
 
 namespace {
 constexpr const char* kTitleMusic = "sound/game_music3.wav";
+constexpr const char* kTitleSheet = "Graphics/image_hud_1.plist";
+constexpr const char* kTitleSheetPicture = "Graphics/image_hud_1.png";
+constexpr const char* kTitleDimmerPicture = "Graphics/semi_bg.png";
+constexpr const char* kTitlePanelPicture = "Graphics/setting.png";
 enum TitleZOrder { kBackgroundZ = 0, kMainMenuZ = 1, kSettingLayerZ = 3, kAdsLayerZ = 10 };
 // Inside the setting layer: the dimmer under the panel, the panel's buttons on it.
 enum SettingZOrder { kSettingDimmerZ = 1, kSettingPanelZ = 2, kSettingMenuZ = 1 };
@@ -54,7 +58,11 @@ bool TitleScene::init() {
     mainMenu->setPosition(0, 0);
     addChild(mainMenu, kMainMenuZ);
     frameCache = eng::SpriteFrameCache::getInstance();
-    frameCache->addSpriteFramesWithFile("Graphics/image_hud_1.plist");
+    // The buttons' sheet and the setting panel's pictures (hidden until the
+    // panel opens) decode on worker threads while the screen is built.
+    frameCache->preloadSpriteSheets({kTitleSheet});
+    eng::TextureCache::getInstance()->preloadImages({kTitleSheetPicture, kTitleDimmerPicture, kTitlePanelPicture});
+    frameCache->addSpriteFramesWithFile(kTitleSheet);
     eng::Sprite* background = eng::Sprite::create("Graphics/background.png");
     background->setPosition(menus::visibleCentre(visibleSize, visibleOrigin));
     addChild(background, kBackgroundZ);
@@ -78,7 +86,7 @@ void TitleScene::settingHUD() {
     settingMenu = eng::Menu::create();
     settingMenu->setPosition(0, 0);
 
-    eng::Sprite* dimmer = eng::Sprite::create("Graphics/semi_bg.png");
+    eng::Sprite* dimmer = eng::Sprite::create(kTitleDimmerPicture);
     dimmer->setPosition(centre);
     // Stretched over the whole visible area, whatever size the picture has.
     const eng::Size dimmerSize = dimmer->getContentSize();
@@ -86,7 +94,7 @@ void TitleScene::settingHUD() {
         dimmer->setScale(visibleSize.width / dimmerSize.width, visibleSize.height / dimmerSize.height);
     settingLayer->addChild(dimmer, kSettingDimmerZ);
 
-    settingPanel = eng::Sprite::create("Graphics/setting.png");
+    settingPanel = eng::Sprite::create(kTitlePanelPicture);
     settingPanel->setPosition(centre.x - visibleSize.width, centre.y);
     settingLayer->addChild(settingPanel, kSettingPanelZ);
     const float w = settingPanel->getContentSize().width;
