@@ -102,6 +102,13 @@ struct World {
         else
             director->runWithScene(scene);
         for (int i = 0; i < 3; ++i) frame();
+        // A level's pictures decode on worker threads and arrive over its
+        // first frames, 16 ms apart in play; here thousands of steps would
+        // run meanwhile, counting the decoders' allocations (the counter
+        // counts every thread) and the arrivals as steps of play.
+        eng::TextureCache* pictures = eng::TextureCache::getInstance();
+        pictures->finishAllPictures();
+        while (pictures->hasPicturesInFlight()) frame();
         game = nullptr;
         for (eng::Node* child : director->getRunningScene()->getChildren())
             if (auto* g = dynamic_cast<GameScene*>(child)) game = g;
