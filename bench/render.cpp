@@ -141,6 +141,11 @@ World& world() {
         const char* gl = std::getenv("CQ_BENCH_GL");
         if (gl && (*gl == '1' || std::string(gl) == "window")) {
             if (*gl == '1') setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            // Mesa's GL here draws on the CPU, where the window would take
+            // SDL's software renderer instead; what is measured is GL, with
+            // the batching SDL turns off for a renderer asked for by name.
+            setenv("SDL_RENDER_DRIVER", "opengl", 0);
+            setenv("SDL_RENDER_BATCHING", "1", 0);
             out->backend = createWindowBackend("bench", 1136, 640, false);
         }
         if (!out->backend) out->backend = createHeadlessBackend(1136, 640);

@@ -1,10 +1,15 @@
 // The window backend on SDL's dummy video driver, fed synthetic SDL events.
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlRenderTarget.h"
 #include "engine/backend/sdl/WindowBackend.h"
 #include "engine/events/EventDispatcher.h"
 #include "engine/events/EventListener.h"
@@ -92,6 +97,71 @@ protected:
     std::vector<Seen> touches_;
     std::vector<std::pair<eng::EventKeyboard::KeyCode, bool>> keys_;
 };
+
+// Sets an environment variable (nullptr: unsets it) until the end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+bool drawsInSoftware(eng::Backend& backend) {
+    auto* target = dynamic_cast<eng::SdlRenderTarget*>(backend.getRenderTarget());
+    return target && target->drawsInSoftware();
+}
+
+// The GL_RENDERER of the current context ("" without one).
+std::string currentGlRenderer() {
+    using GetString = const unsigned char*(SDLCALL*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = SDL_GL_GetCurrentContext() && getString ? getString(0x1F01) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Where OpenGL is itself rasterised on the processor (Mesa's llvmpipe on the
+// offscreen video driver), a window draws with SDL's software renderer, a
+// fraction of the work; a renderer the player named is kept.
+class WindowRenderer : public mediatest::ScratchTest {};
+
+TEST_F(WindowRenderer, OpenGlDrawnOnTheCpuGivesWayToTheSoftwareRenderer) {
+    ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
+    {
+        ScopedEnv chosen("SDL_RENDER_DRIVER", "opengl");
+        auto backend = eng::createWindowBackend("test", 64, 48, false);
+        if (!backend || drawsInSoftware(*backend)) GTEST_SKIP() << "no OpenGL on the offscreen driver here";
+        const std::string gl = currentGlRenderer();
+        if (gl.find("llvmpipe") == std::string::npos && gl.find("softpipe") == std::string::npos)
+            GTEST_SKIP() << "OpenGL here is not drawn on the processor: " << gl;
+        EXPECT_EQ(logCount("software renderer"), 0) << "the player's choice is kept";
+    }
+    struct Case {
+        const char* name;
+        const char* driver;  // SDL_RENDER_DRIVER
+        bool said;           // the switch is logged
+    };
+    const Case cases[] = {{"nothing chosen", nullptr, true}, {"software chosen", "software", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearLog();
+        ScopedEnv chosen("SDL_RENDER_DRIVER", c.driver);
+        auto backend = eng::createWindowBackend("test", 64, 48, false);
+        ASSERT_NE(backend, nullptr);
+        EXPECT_TRUE(drawsInSoftware(*backend));
+        EXPECT_EQ(logCount("OpenGL is drawn on the CPU here (llvmpipe") + logCount("OpenGL is drawn on the CPU here (softpipe"),
+                  c.said ? 1 : 0);
+    }
+}
 
 TEST_F(MediaWindow, MouseBecomesOneTouchInDesignUnits) {
     push(mouse(SDL_MOUSEMOTION, 10, 10));  // no button: not a touch

@@ -28,6 +28,8 @@ public:
     void setResolutionPolicy(ResolutionPolicy policy) override { policy_ = policy; }
     // After a device or target reset the kept backdrop is made afresh.
     void forgetBackdrop();
+    // Pixels are made by SDL's own software renderer.
+    bool drawsInSoftware() const { return software_; }
 
 private:
     struct NativeVertex {  // laid out as SDL_Vertex

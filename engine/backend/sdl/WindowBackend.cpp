@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "engine/backend/sdl/SdlRenderTarget.h"
@@ -39,6 +41,41 @@ EventKeyboard::KeyCode keyCodeOf(SDL_Keycode key) {
         case SDLK_KP_3: return EventKeyboard::KeyCode::KEY_3;
         default: return EventKeyboard::KeyCode::KEY_OTHER;
     }
+}
+
+// OpenGL that Mesa rasterises on the CPU names itself in GL_RENDERER; the
+// name (for the log) goes to *name.
+bool drawsOpenGlOnTheCpu(SDL_Renderer* renderer, std::string* name) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    if (!SDL_GL_GetCurrentContext()) return false;
+    using GetString = const unsigned char*(SDLCALL*)(unsigned);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const char* gl = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!gl) return false;
+    *name = gl;
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer"})
+        if (std::strstr(gl, cpu)) return true;
+    return false;
+}
+
+// Where OpenGL is itself drawn on the CPU (no GPU, or no driver for it), SDL's
+// own software renderer draws our scenes, copies of pictures, with a fraction
+// of the work, straight into the window's shared image (the hint keeps SDL
+// from showing that image through yet another GL texture). A renderer the
+// player chose (SDL_RENDER_DRIVER) is kept.
+SDL_Renderer* preferSoftwareOverCpuOpenGl(SDL_Window* window, SDL_Renderer* renderer, Uint32 flags) {
+    std::string gl;
+    if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) || !drawsOpenGlOnTheCpu(renderer, &gl)) return renderer;
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Renderer* software = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE)) {
+        log("Window: OpenGL is drawn on the CPU here (%s); using SDL's software renderer", gl.c_str());
+        return software;
+    }
+    log("Window: no software renderer (%s); staying with OpenGL (%s)", SDL_GetError(), gl.c_str());
+    return SDL_CreateRenderer(window, -1, flags);
 }
 
 EventKeyboard::KeyCode padCodeOf(Uint8 button) {
@@ -100,6 +137,7 @@ public:
         pendingFullscreen_ = o.fullscreen;
         Uint32 flags = SDL_RENDERER_ACCELERATED | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
         renderer_ = SDL_CreateRenderer(window_, -1, flags);
+        if (renderer_) renderer_ = preferSoftwareOverCpuOpenGl(window_, renderer_, flags);
         if (!renderer_) {
             log("Window: no accelerated renderer (%s); using the software one", SDL_GetError());
             renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
