@@ -23,6 +23,10 @@
 #include "engine/scene/Scene.h"
 #include "tests/engine/media_support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 using eng::Vec2;
 
 namespace {
@@ -135,6 +139,14 @@ std::string currentGlRenderer() {
 class WindowRenderer : public mediatest::ScratchTest {};
 
 TEST_F(WindowRenderer, OpenGlDrawnOnTheCpuGivesWayToTheSoftwareRenderer) {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's EGL driver keeps what it read of its configuration after SDL has
+    // unloaded it: not ours to free, and its frames no longer have a module.
+    struct LeaksOfTheDriver {
+        LeaksOfTheDriver() { __lsan_disable(); }
+        ~LeaksOfTheDriver() { __lsan_enable(); }
+    } ignored;
+#endif
     ScopedEnv video("SDL_VIDEODRIVER", "offscreen");
     {
         ScopedEnv chosen("SDL_RENDER_DRIVER", "opengl");
