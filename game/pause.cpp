@@ -44,6 +44,10 @@ void GameScene::onKeyPressed(eng::EventKeyboard::KeyCode key, eng::Event*) {
         return;
     }
     if (paused) return;
+    // A player on keys or a pad has no press before the lamp's use to start
+    // decoding its flash (a finger has, on the lamp button): their first key
+    // of the level starts it, so that the flash is ready when it is used.
+    prepareLampFlash();
     switch (action) {
         case InputAction::CONFIRM:
         case InputAction::DOWN: shootClaw(); break;

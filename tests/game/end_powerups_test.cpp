@@ -3,6 +3,9 @@
 
 #include "engine/assets/Animation.h"
 #include "engine/assets/SpriteFrame.h"
+#include "engine/events/EventDispatcher.h"
+#include "engine/events/EventKeyboard.h"
+#include "engine/scene/Director.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture2D.h"
 #include "tests/game/end_fixture.h"
@@ -258,6 +261,25 @@ TEST_P(LampPressTest, PressingTheButtonStartsTheFlashsDecodeOnlyWhenTheLampCanBe
     harness.touchUp(button.x, button.y);
     harness.step(1);
     EXPECT_EQ(game->lampCount, GetParam().lamps - (GetParam().decodes ? 1 : 0));
+}
+
+// With keys or a pad there is no press before the use: the level's first key
+// starts the decode, so the flash is ready by the time "3" uses it.
+TEST_P(LampPressTest, AnyKeyInPlayStartsTheFlashsDecodeOnlyWhenTheLampCanBeUsed) {
+    store()->setIntegerForKey(kCurrentLamp, GetParam().lamps);
+    GameScene* game = start(5, FixtureLevel{});
+    eng::Texture2D* flash = game->minerLampAnimation->getFrames()[0].spriteFrame->getTexture();
+    if (GetParam().usedBefore) game->lampUsed = true;
+    ASSERT_TRUE(flash->isWaitingForFirstDraw());
+    auto* keys = eng::Director::getInstance()->getEventDispatcher();
+    keys->dispatchKey(eng::EventKeyboard::KeyCode::KEY_SPACE, true);  // a shot, the usual first key
+    keys->dispatchKey(eng::EventKeyboard::KeyCode::KEY_SPACE, false);
+#if CQ_THREADS
+    EXPECT_EQ(!flash->isWaitingForFirstDraw(), GetParam().decodes);
+#else
+    EXPECT_TRUE(flash->isWaitingForFirstDraw());
+#endif
+    EXPECT_EQ(game->lampCount, GetParam().lamps);  // a key that is not the lamp's spends nothing
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LampPressTest,
