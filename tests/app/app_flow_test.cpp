@@ -23,12 +23,6 @@
 
 namespace {
 
-test::Harness::Options withView() {
-    test::Harness::Options options;
-    options.withRenderer = true;
-    return options;
-}
-
 // Frames of 1/60 s until just before and just after the loading screen's
 // 0.5 s hand-over (one frame of slack for the queued scene change).
 constexpr int kFramesBeforeHandOver = 29;
@@ -40,7 +34,7 @@ bool runningLoadingScreen(const test::Harness& h) {
 
 class AppFlowTest : public testing::Test {
 protected:
-    explicit AppFlowTest(const test::Harness::Options& options = withView()) : h_(options) {}
+    explicit AppFlowTest(const test::Harness::Options& options = test::Harness::Options::drawing()) : h_(options) {}
     test::Harness h_;
     AppDelegate app_;
 };

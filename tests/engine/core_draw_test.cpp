@@ -38,11 +38,6 @@ bool near(const Color4B& a, const Color4B& b, int tolerance = 8) {
 
 class DrawTest : public ::testing::Test {
 protected:
-    static test::Harness::Options withRenderer() {
-        test::Harness::Options o;
-        o.withRenderer = true;
-        return o;
-    }
     void snap(const std::string& name) {
         std::string dir = std::string(CQ_BINARY_DIR) + "/screenshots/";
         std::error_code ec;
@@ -50,7 +45,7 @@ protected:
         if (ec) return;
         ASSERT_TRUE(h.screenshot(dir + name + ".png"));
     }
-    test::Harness h{withRenderer()};
+    test::Harness h{test::Harness::Options::drawing()};
     const Color4B red{220, 30, 30, 255}, blue{30, 60, 220, 255}, black{0, 0, 0, 255};
 };
 

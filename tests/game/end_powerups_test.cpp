@@ -205,12 +205,7 @@ TEST_F(PowerUpTest, TheLampRevealsHiddenObjectsOncePerLevelAndTheyCanThenBeHooke
 // it: its frames come with the level, its pixels only when the flash is drawn.
 class LampFlashPictureTest : public end::EndFixture {
 protected:
-    LampFlashPictureTest() : EndFixture(drawing()) {}
-    static test::Harness::Options drawing() {
-        test::Harness::Options options;
-        options.withRenderer = true;
-        return options;
-    }
+    LampFlashPictureTest() : EndFixture(test::Harness::Options::drawing()) {}
 };
 
 TEST_F(LampFlashPictureTest, IsReadWhenTheFlashIsFirstDrawn) {

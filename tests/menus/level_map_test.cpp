@@ -331,15 +331,9 @@ struct NearViewCase {
 };
 
 // Pictures are only read ahead for a renderer: without one they could not be drawn.
-test::Harness::Options withRenderer() {
-    test::Harness::Options options;
-    options.withRenderer = true;
-    return options;
-}
-
 class MapPicturesTest : public LevelMapTest, public ::testing::WithParamInterface<NearViewCase> {
 protected:
-    MapPicturesTest() : LevelMapTest(withRenderer()) {}
+    MapPicturesTest() : LevelMapTest(test::Harness::Options::drawing()) {}
 };
 
 TEST_P(MapPicturesTest, OnlyThoseNearTheViewAreRead) {
@@ -362,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Views, MapPicturesTest,
 
 class MapPicturesDrawnTest : public LevelMapTest {
 protected:
-    MapPicturesDrawnTest() : LevelMapTest(withRenderer()) {}
+    MapPicturesDrawnTest() : LevelMapTest(test::Harness::Options::drawing()) {}
 };
 
 TEST_F(MapPicturesDrawnTest, MapPicturesAreReadAsTheViewMovesOn) {

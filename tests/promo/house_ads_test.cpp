@@ -274,12 +274,7 @@ TEST_F(HouseAdsTest, KeysWorkTheOverlayNotTheTitleUnderIt) {
 
 class HouseAdsDrawnTest : public HouseAdsTest {
 protected:
-    HouseAdsDrawnTest() : HouseAdsTest(withRenderer()) {}
-    static test::Harness::Options withRenderer() {
-        test::Harness::Options o;
-        o.withRenderer = true;
-        return o;
-    }
+    HouseAdsDrawnTest() : HouseAdsTest(test::Harness::Options::drawing()) {}
     int brightness(int x, int y) {
         const eng::Color4B c = h.pixelAt(x, y);
         return c.r + c.g + c.b;

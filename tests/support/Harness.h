@@ -33,6 +33,13 @@ public:
         bool withRenderer = false;   // create the headless backend (needed for screenshots)
         double clockStartSeconds = 1'700'000'000.0;
         std::string resourceDir;     // default: the repository's resources/
+        // The defaults with the headless backend: screens are drawn, and
+        // pictures decoded, as in the game.
+        static Options drawing() {
+            Options options;
+            options.withRenderer = true;
+            return options;
+        }
     };
     Harness();
     explicit Harness(const Options& options);
